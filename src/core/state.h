@@ -1,0 +1,83 @@
+// The intro's shared values, under the names the rest of the code and its readers know them by.
+// One plain struct that the script owns and hands to each scene: a test can build one, run a
+// single scene on it and look at what the scene left behind.
+//
+// Widths are those of the original program: 16-bit unsigned words wrap as words, colour
+// components are bytes of 0..63, coordinates of the 3-D scenes are doubles.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace core {
+
+// One colour record (`p1`): red, green, blue, each 0..63.
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A whole colour table (`p2`): 256 records in index order, 768 bytes.
+using Palette = std::array<Rgb, 256>;
+static_assert(sizeof(Palette) == 768);
+
+// Row-offset table: entry y holds y * 320, the offset of row y in the frame buffer.
+using RowTable = std::array<std::uint16_t, 200>;
+
+inline constexpr int kPoints = 31;  // point storage shared by the two 3-D scenes
+
+struct State {
+    // Screen access: the row table and the working colour table.
+    RowTable putptaulu{};
+    Palette paletti{};
+
+    // Sine and cosine of 2k degrees for k = 0..359 (two full turns).
+    std::array<double, 360> sini{};
+    std::array<double, 360> cosi{};
+
+    // Pseudo-random generator state.
+    std::uint32_t seed = 0;
+
+    // Outcome of the start-up dialog.
+    bool gushere = false;
+
+    // Scratch words that several scenes use; some pass a value on (`i` from the greetings page
+    // to the figure's hold phase, `xhc` set afresh by each of its users).
+    std::uint16_t i = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::uint16_t xlc = 0;
+    std::uint16_t xhc = 0;
+    std::uint16_t TAPU1 = 0;
+    double arx = 0.0;
+
+    // Fade targets A and B, and whether the last fade pass changed nothing.
+    std::uint8_t apured = 0, apugreen = 0, apublue = 0;
+    std::uint8_t apured2 = 0, apugreen2 = 0, apublue2 = 0;
+    bool eimuutoksia = false;
+
+    // Screen offset of the dot object, set by the palette step before the credits.
+    std::uint16_t apux = 0;
+    std::uint16_t apuy = 0;
+
+    // Points, screen positions and angles shared by the dot object and the figure.
+    std::array<double, kPoints> px{}, py{}, pz{};
+    std::array<std::uint16_t, kPoints> rx{}, ry{}, oldrx{}, oldry{};
+    std::uint16_t kx = 0, ky = 0, kz = 0;
+
+    // Wave levels of the upper and lower wavy edges, carried through three wipes.
+    std::array<std::uint16_t, 320> ylarivi{};
+    std::array<std::uint16_t, 320> alarivi{};
+
+    // Working copy of the font (`FONTTITAULU`, 42 glyphs of 256 bytes).
+    std::array<std::uint8_t, 10752> FONTTITAULU{};
+
+    // Sprite buffers of the face animation: the eye (256 bytes) and the tongue frame (792 bytes
+    // used of 793).
+    std::array<std::uint8_t, 256> EYEJOKU{};
+    std::array<std::uint8_t, 793> KIELIJOKU{};
+};
+
+}  // namespace core

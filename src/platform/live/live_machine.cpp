@@ -1,0 +1,1 @@
+// The live machine: SDL2 window and audio, the terminal.

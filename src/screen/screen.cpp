@@ -1,0 +1,33 @@
+#include "screen/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/assets.h"
+
+namespace screen {
+
+void setpalette(platform::Machine& machine, const core::Palette& paletti) {
+    std::array<std::uint8_t, platform::kColourTableBytes> table;
+    std::memcpy(table.data(), paletti.data(), table.size());
+    machine.setColours(table);
+}
+
+void buildRowTable(core::RowTable& putptaulu) {
+    for (std::uint16_t y = 0; y < 200; ++y)
+        putptaulu[y] = static_cast<std::uint16_t>(y * 320);
+}
+
+bool setup(platform::Machine& machine, core::State& state, std::string& why) {
+    rasteri(machine);
+    if (!machine.graphicsMode(why))
+        return false;
+    buildRowTable(state.putptaulu);
+    std::memcpy(state.paletti.data(), assets::intropal().data(), sizeof(state.paletti));
+    rasteri(machine);
+    setpalette(machine, state.paletti);
+    std::ranges::copy(assets::intromk(), machine.frameBuffer().begin());
+    return true;
+}
+
+}  // namespace screen

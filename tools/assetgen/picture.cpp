@@ -1,0 +1,9 @@
+#include "blocks.h"
+
+namespace assetgen {
+
+Bytes makePicture() {
+    return Bytes(64000, 0);
+}
+
+}  // namespace assetgen
