@@ -2,8 +2,8 @@
 
 namespace assetgen {
 
-bool writePreviews(const std::string&, const Blocks&) {
-    return true;
+bool writePreviews(const std::string& dir, const Blocks& blocks) {
+    return writeTextPreviews(dir, blocks);
 }
 
 }  // namespace assetgen

@@ -14,4 +14,8 @@ struct Blocks {
 // Writes the previews into `dir`; false when a file cannot be written.
 bool writePreviews(const std::string& dir, const Blocks& blocks);
 
+// The font sheet and the 15 text lines drawn with the font (preview_text.cpp); called by
+// writePreviews.
+bool writeTextPreviews(const std::string& dir, const Blocks& blocks);
+
 }  // namespace assetgen

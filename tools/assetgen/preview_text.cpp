@@ -1,0 +1,7 @@
+#include "preview.h"
+
+namespace assetgen {
+
+bool writeTextPreviews(const std::string&, const Blocks&) { return true; }
+
+}  // namespace assetgen
