@@ -67,6 +67,12 @@ struct State {
     std::array<std::uint16_t, kPoints> rx{}, ry{}, oldrx{}, oldry{};
     std::uint16_t kx = 0, ky = 0, kz = 0;
 
+    // The figure's waving directions (true = z increasing; points 9..17 used), its perspective
+    // factor and its projection scale.
+    std::array<bool, 19> heilutus{};
+    std::int16_t per = 0;
+    double zoom = 0.0;
+
     // Wave levels of the upper and lower wavy edges, carried through three wipes.
     std::array<std::uint16_t, 320> ylarivi{};
     std::array<std::uint16_t, 320> alarivi{};

@@ -1,0 +1,44 @@
+// The operating-system side shared by both machines: files in one directory, its free space,
+// environment lookup. Error numbers are translated to the DOS numbers the intro reports.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// The DOS error number for an errno value: 5 access denied (also read-only file systems,
+// links and existing names), 2 file not found, 3 path not found, 4 too many open files,
+// 101 disk write error (no room, file too large), 162 anything else.
+DosError dosErrorFromErrno(int error);
+
+// File operations relative to one directory (the live machine's current directory, or a
+// folder of a test's choosing on the virtual machine).
+class PosixFiles {
+  public:
+    // `directory` is opened once; operations fail with error 3 when it could not be.
+    explicit PosixFiles(const std::string& directory);
+    ~PosixFiles();
+    PosixFiles(const PosixFiles&) = delete;
+    PosixFiles& operator=(const PosixFiles&) = delete;
+
+    FileOpened create(std::string_view name, bool exclusive);
+    FileWritten write(FileHandle file, std::span<const std::uint8_t> bytes);
+    DosError close(FileHandle file);
+    DosError remove(std::string_view name);
+    FileRead read(std::string_view name);
+    bool exists(std::string_view name);
+    // Free bytes of the directory's file system, clamped to 2^31 - 1; -1 on failure.
+    std::int32_t freeSpace();
+
+  private:
+    int directory_ = -1;
+};
+
+// The process environment's value for `name`.
+std::optional<std::string> processEnv(std::string_view name);
+
+}  // namespace platform

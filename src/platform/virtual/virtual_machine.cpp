@@ -1,0 +1,148 @@
+#include "platform/virtual/virtual_machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+VirtualMachine::VirtualMachine(VirtualConfig config)
+    : config_(std::move(config)), files_(config_.directory) {}
+
+VirtualMachine::~VirtualMachine() = default;
+
+std::uint64_t VirtualMachine::hash(const Scanout& scanout) {
+    // FNV-1a over the pixels and then the colours.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto feed = [&h](const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ bytes[i]) * 0x100000001b3ull;
+    };
+    feed(scanout.pixels.data(), scanout.pixels.size());
+    feed(scanout.colours.data(), scanout.colours.size());
+    return h;
+}
+
+void VirtualMachine::advanceTo(std::int64_t time) {
+    for (std::int64_t k = now_ / kUnitsPerRetrace + 1; k * kUnitsPerRetrace <= time; ++k) {
+        now_ = k * kUnitsPerRetrace;
+        if (pull_)
+            renderAudioUpTo((now_ - audioStart_) / kUnitsPerAudioFrame);
+        if (!graphics_)
+            continue;
+        scanoutRetraces_.push_back(k);
+        hashes_.push_back(hash(screen_));
+        if (config_.keepScanouts)
+            scanouts_.push_back(screen_);
+        if (config_.onScanout)
+            config_.onScanout(k, screen_);
+    }
+    now_ = time;
+    if (pull_)
+        renderAudioUpTo((now_ - audioStart_) / kUnitsPerAudioFrame);
+}
+
+void VirtualMachine::renderAudioUpTo(std::int64_t frame) {
+    const std::int64_t wanted = frame + 1;  // frames 0..frame must have been pulled
+    if (wanted <= framesPulled_)
+        return;
+    chunk_.resize(static_cast<std::size_t>(wanted - framesPulled_) * 2);
+    pull_(chunk_);
+    framesPulled_ = wanted;
+    if (config_.recordSound)
+        sound_.insert(sound_.end(), chunk_.begin(), chunk_.end());
+}
+
+bool VirtualMachine::quitRequested() {
+    return config_.quitAtRetrace >= 0 && retrace() >= config_.quitAtRetrace;
+}
+
+void VirtualMachine::throwIfQuit() {
+    if (quitRequested())
+        throw QuitRequested{};
+}
+
+void VirtualMachine::waitRetrace() {
+    throwIfQuit();
+    const std::int64_t next = (now_ / kUnitsPerRetrace + 1 + config_.extraRetracesPerFrame);
+    advanceTo(next * kUnitsPerRetrace);
+    throwIfQuit();
+}
+
+void VirtualMachine::delay(std::uint32_t ms) {
+    throwIfQuit();
+    advanceTo(now_ + static_cast<std::int64_t>(ms) * (kUnitsPerSecond / 1000));
+    throwIfQuit();
+}
+
+void VirtualMachine::pause() {
+    throwIfQuit();
+    advanceTo(now_ + kPauseUnits);
+    throwIfQuit();
+}
+
+bool VirtualMachine::graphicsMode(std::string&) {
+    graphics_ = true;
+    screen_.pixels.fill(0);
+    screen_.colours.fill(0);
+    return true;
+}
+
+void VirtualMachine::textMode() {
+    graphics_ = false;
+}
+
+void VirtualMachine::setColours(std::span<const std::uint8_t, kColourTableBytes> table) {
+    std::copy(table.begin(), table.end(), screen_.colours.begin());
+}
+
+Key VirtualMachine::readKey() {
+    if (nextKey_ >= config_.keys.size())
+        return {.kind = Key::Kind::EndOfInput, .byte = 0};
+    return config_.keys[nextKey_++];
+}
+
+std::optional<std::string> VirtualMachine::env(std::string_view name) {
+    const auto found = config_.environment.find(std::string(name));
+    if (found == config_.environment.end())
+        return std::nullopt;
+    return found->second;
+}
+
+FileOpened VirtualMachine::createFile(std::string_view name, bool exclusive) {
+    return files_.create(name, exclusive);
+}
+FileWritten VirtualMachine::writeFile(FileHandle file, std::span<const std::uint8_t> bytes) {
+    return files_.write(file, bytes);
+}
+DosError VirtualMachine::closeFile(FileHandle file) {
+    return files_.close(file);
+}
+DosError VirtualMachine::removeFile(std::string_view name) {
+    return files_.remove(name);
+}
+FileRead VirtualMachine::readFile(std::string_view name) {
+    return files_.read(name);
+}
+bool VirtualMachine::fileExists(std::string_view name) {
+    return files_.exists(name);
+}
+
+void VirtualMachine::startAudio(AudioPull pull, bool device) {
+    pull_ = std::move(pull);
+    audioDevice_ = device;
+    audioStart_ = now_;
+    framesPulled_ = 0;
+    renderAudioUpTo(0);
+}
+
+std::int64_t VirtualMachine::audibleFrame() {
+    if (!pull_)
+        return -1;
+    return (now_ - audioStart_) / kUnitsPerAudioFrame;
+}
+
+void VirtualMachine::stopAudio() {
+    pull_ = nullptr;
+}
+
+}  // namespace platform
