@@ -127,6 +127,9 @@ class Machine {
     // Writes text at the cursor; "\n" is a line end. Returns at once.
     virtual void write(std::string_view text) = 0;
 
+    // Writes one line to the error stream (a line end is added). Returns at once.
+    virtual void writeError(std::string_view line) = 0;
+
     // Waits for one key without echo. Ctrl-C gives Kind::Break; the end of the input gives
     // Kind::EndOfInput. When the console is a terminal it is in one-key, no-echo mode only
     // during this call.

@@ -49,6 +49,10 @@ class VirtualMachine final : public Machine {
     FrameBuffer& frameBuffer() override { return screen_.pixels; }
     void setColours(std::span<const std::uint8_t, kColourTableBytes> table) override;
     void write(std::string_view text) override { console_ += text; }
+    void writeError(std::string_view line) override {
+        errors_ += line;
+        errors_ += '\n';
+    }
     Key readKey() override;
     std::optional<std::string> env(std::string_view name) override;
     std::int32_t freeSpace() override { return config_.freeSpace; }
@@ -66,6 +70,7 @@ class VirtualMachine final : public Machine {
 
     // ---- What a test reads back ----------------------------------------------------------
     const std::string& console() const { return console_; }
+    const std::string& errors() const { return errors_; }
     std::int64_t now() const { return now_; }  // in units
     double seconds() const { return static_cast<double>(now_) / kUnitsPerSecond; }
     // Retraces that have begun since the machine started (retrace k begins at k * 4800).
@@ -94,6 +99,7 @@ class VirtualMachine final : public Machine {
     PosixFiles files_;
     Scanout screen_{};
     std::string console_;
+    std::string errors_;
     std::size_t nextKey_ = 0;
     std::int64_t now_ = 0;
     bool graphics_ = false;
