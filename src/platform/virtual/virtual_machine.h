@@ -38,7 +38,8 @@ class VirtualMachine final : public Machine {
     static constexpr std::int64_t kUnitsPerAudioFrame = kUnitsPerSecond / kSampleRate;
     static constexpr std::int64_t kPauseUnits = 12 * kUnitsPerAudioFrame;  // 0.25 ms
 
-    explicit VirtualMachine(VirtualConfig config = {});
+    VirtualMachine() : VirtualMachine(VirtualConfig{}) {}
+    explicit VirtualMachine(VirtualConfig config);
     ~VirtualMachine() override;
 
     void waitRetrace() override;

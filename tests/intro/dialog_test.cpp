@@ -1,0 +1,225 @@
+#include "intro/dialog.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "core/assets.h"
+#include "core/exit.h"
+#include "platform/virtual/virtual_machine.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::Key;
+
+std::vector<Key> keys(std::string_view typed) {
+    std::vector<Key> out;
+    for (char c : typed)
+        out.push_back({.kind = Key::Kind::Byte, .byte = static_cast<std::uint8_t>(c)});
+    return out;
+}
+
+constexpr std::string_view kQuestion = "\nHave you got GUS installed in your computer? (Y/N)";
+constexpr std::string_view kPortText =
+    "\n\nDamn! You'll miss a lot! Now, enter a free base\n"
+    "address for the player.. Type in the 'x' only.\n"
+    "(2x0h x=2 220h) X must be between 1-6.\n\n";
+
+struct DialogCase {
+    const char* name;
+    std::vector<Key> keys;
+    std::map<std::string, std::string> environment;
+    std::string console;  // everything printed by the question and the port choice
+    int exitCode;         // -1: the dialog goes on
+    bool gushere;
+    std::uint16_t xhc;
+};
+
+class DialogTranscript : public testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogTranscript, PrintsAndDecides) {
+    const DialogCase& c = GetParam();
+    platform::VirtualMachine vm({.keys = c.keys, .environment = c.environment});
+    core::State state;
+    int exitCode = -1;
+    try {
+        intro::askSoundCard(vm, state);
+    } catch (const core::ProgramExit& exit) {
+        exitCode = exit.code;
+    }
+    EXPECT_EQ(vm.console(), c.console);
+    EXPECT_EQ(exitCode, c.exitCode);
+    if (exitCode == -1) {
+        EXPECT_EQ(state.gushere, c.gushere);
+        EXPECT_EQ(state.xhc, c.xhc);
+    }
+}
+
+const std::string q(kQuestion);
+const std::map<std::string, std::string> kCard{{"ULTRASND", "220,1,1,5,5"}};
+const std::string kNoVariable = "\n\nCouldn't find ULTRASND environment variable!\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DialogTranscript,
+    testing::Values(
+        DialogCase{"YesWithCard", keys("Y"), kCard, q, -1, true, 0},
+        DialogCase{"LowerCaseYes", keys("y"), kCard, q, -1, true, 0},
+        DialogCase{"YesWithoutVariable", keys("Y"), {}, q + kNoVariable, 0, false, 0},
+        DialogCase{
+            "YesWithEmptyVariable", keys("Y"), {{"ULTRASND", ""}}, q + kNoVariable, 0, false, 0},
+        DialogCase{"VariableNameIsUpperCase",
+                   keys("Y"),
+                   {{"ultrasnd", "220"}},
+                   q + kNoVariable,
+                   0,
+                   false,
+                   0},
+        DialogCase{"NoThenTwo", keys("N2"), {}, q + std::string(kPortText), -1, false, 0x220},
+        DialogCase{"PortKeysOutsideOneToSixIgnored",
+                   keys("n073"),
+                   {},
+                   q + std::string(kPortText),
+                   -1,
+                   false,
+                   0x230},
+        DialogCase{"OtherKeyRepeatsQuestion", keys("aY"), kCard, q + q, -1, true, 0},
+        // An extended key: its zero byte repeats the question, its scan code 59h answers yes.
+        DialogCase{"ExtendedKeyScanCodeY",
+                   {{Key::Kind::Byte, 0}, {Key::Kind::Byte, 0x59}},
+                   kCard,
+                   q + q,
+                   -1,
+                   true,
+                   0},
+        DialogCase{"BreakAtQuestion", {{Key::Kind::Break, 0}}, {}, q + "^C\n", 255, false, 0},
+        DialogCase{"BreakAtPort",
+                   {{Key::Kind::Byte, 'N'}, {Key::Kind::Break, 0}},
+                   {},
+                   q + std::string(kPortText) + "^C\n",
+                   255,
+                   false,
+                   0},
+        DialogCase{"InputEndsAtQuestion", {}, {}, q, 1, false, 0},
+        DialogCase{"InputEndsAtPort", keys("N9"), {}, q + std::string(kPortText), 1, false, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Dialog, InputEndingSaysSoOnTheErrorStream) {
+    platform::VirtualMachine vm;
+    core::State state;
+    EXPECT_THROW(intro::askSoundCard(vm, state), core::ProgramExit);
+    EXPECT_EQ(vm.errors(), "intro: the input ended while a key was awaited\n");
+}
+
+// ---- The disk check and the module file ------------------------------------------------------
+
+struct Written {
+    std::string console;
+    int exitCode = -1;  // -1: written
+    std::string name;
+};
+
+Written writeModule(const std::string& dir, std::int32_t freeSpace) {
+    platform::VirtualMachine vm({.freeSpace = freeSpace, .directory = dir});
+    Written w;
+    try {
+        w.name = intro::writeModuleFile(vm);
+    } catch (const core::ProgramExit& exit) {
+        w.exitCode = exit.code;
+    }
+    w.console = vm.console();
+    return w;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string kTune(assets::tune().begin(), assets::tune().end());
+const std::string kNoSpace =
+    "\nDecompressing..\nSorry, not enough free diskspace available!\n"
+    "At least 25 000 bytes free diskspace needed to run this intro.\n";
+
+TEST(ModuleFile, DiskCheckBoundary) {
+    struct Case {
+        std::int32_t free;
+        bool passes;
+    };
+    for (const Case c : {Case{25000, true}, Case{24999, false}, Case{-1, false},
+                         Case{std::numeric_limits<std::int32_t>::max(), true}}) {
+        support::TempDir dir;
+        const Written w = writeModule(dir.path(), c.free);
+        SCOPED_TRACE(c.free);
+        if (c.passes) {
+            EXPECT_EQ(w.console, "\nDecompressing..");
+            EXPECT_EQ(w.name, "x");
+            EXPECT_EQ(fileBytes(dir.path() / "x"), kTune);
+        } else {
+            EXPECT_EQ(w.console, kNoSpace);
+            EXPECT_EQ(w.exitCode, 0);
+            EXPECT_TRUE(dir.empty());
+        }
+    }
+}
+
+TEST(ModuleFile, ExistingFilesAndLinksAreNeverTouched) {
+    support::TempDir dir;
+    { std::ofstream(dir.path() / "x") << "precious"; }
+    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "x.001");
+    const Written w = writeModule(dir.path(), 1'000'000);
+    EXPECT_EQ(w.name, "x.002");
+    EXPECT_EQ(fileBytes(dir.path() / "x"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
+    EXPECT_EQ(fileBytes(dir.path() / "x.002"), kTune);
+}
+
+TEST(ModuleFile, UnwritableDirectoryIsRuntimeError5) {
+    support::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    // Permission bits do not stop root, so the check runs in a child that drops to nobody.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        const Written w = writeModule(dir.path(), 1'000'000);
+        _exit(w.console == "\nDecompressing..\nRuntime error 5\n" && w.exitCode == 5 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(dir.empty());
+}
+
+TEST(ModuleFile, MissingDirectoryIsRuntimeError3) {
+    const Written w = writeModule("/nonexistent-intro-dir/sub", 1'000'000);
+    EXPECT_EQ(w.console, "\nDecompressing..\nRuntime error 3\n");
+    EXPECT_EQ(w.exitCode, 3);
+}
+
+TEST(ModuleFile, ShortWriteIsDiskWriteErrorAndLeavesNothing) {
+    support::TempDir dir;
+    // A file-size limit below the module's size stands for a disk that fills up during the write.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 30000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const Written w = writeModule(dir.path(), 1'000'000);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(w.console, "\nDecompressing..\nRuntime error 101\n");
+    EXPECT_EQ(w.exitCode, 101);
+    EXPECT_TRUE(dir.empty());
+}
+
+}  // namespace
