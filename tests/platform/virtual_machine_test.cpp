@@ -1,0 +1,81 @@
+#include "platform/virtual/virtual_machine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::VirtualMachine;
+
+TEST(VirtualMachine, RetracesComeEverySeventiethOfASecondAndNeverTwice) {
+    VirtualMachine vm;
+    vm.waitRetrace();
+    EXPECT_EQ(vm.now(), VirtualMachine::kUnitsPerRetrace);
+    vm.pause();  // a little into the frame: the next wait still ends at the next retrace
+    vm.waitRetrace();
+    EXPECT_EQ(vm.retrace(), 2);
+    EXPECT_EQ(vm.now(), 2 * VirtualMachine::kUnitsPerRetrace);
+    vm.delay(1000);
+    EXPECT_EQ(vm.retrace(), 72);
+}
+
+TEST(VirtualMachine, RecordsOneScanoutPerRetraceInGraphicsModeOnly) {
+    VirtualMachine vm({.keepScanouts = true});
+    vm.waitRetrace();  // text mode: nothing recorded
+    std::string why;
+    ASSERT_TRUE(vm.graphicsMode(why));
+    vm.frameBuffer()[0] = 7;
+    vm.waitRetrace();
+    vm.frameBuffer()[0] = 9;
+    vm.delay(50);  // three retraces pass during the delay, each showing the 9
+    ASSERT_EQ(vm.scanouts().size(), 4u);
+    EXPECT_EQ(vm.scanoutRetraces(), (std::vector<std::int64_t>{2, 3, 4, 5}));
+    EXPECT_EQ(vm.scanouts()[0].pixels[0], 7);
+    EXPECT_EQ(vm.scanouts()[3].pixels[0], 9);
+    EXPECT_EQ(vm.scanoutHashes()[1], VirtualMachine::hash(vm.scanouts()[1]));
+    vm.textMode();
+    vm.waitRetrace();
+    EXPECT_EQ(vm.scanouts().size(), 4u);
+}
+
+TEST(VirtualMachine, SoundIsPulledUpToTheFrameBeingHeard) {
+    std::int64_t pulled = 0;
+    VirtualMachine vm({.recordSound = true});
+    vm.startAudio(
+        [&](std::span<float> out) {
+            for (std::size_t i = 0; i < out.size(); i += 2)
+                out[i] = out[i + 1] = static_cast<float>(pulled++);
+        },
+        false);
+    EXPECT_EQ(vm.audibleFrame(), 0);
+    vm.delay(10);
+    EXPECT_EQ(vm.audibleFrame(), 480);
+    EXPECT_EQ(pulled, 481);
+    vm.waitRetrace();  // the retrace at 1/70 s: frame 685.7 is being heard
+    EXPECT_EQ(vm.audibleFrame(), 685);
+    EXPECT_EQ(pulled, 686);
+    ASSERT_EQ(vm.sound().size(), 2u * 686);
+    EXPECT_EQ(vm.sound()[2 * 685], 685.0f);
+    vm.stopAudio();
+    vm.delay(10);
+    EXPECT_EQ(pulled, 686);
+}
+
+TEST(VirtualMachine, SlowMachineFramesCostExtraRetraces) {
+    VirtualMachine vm({.extraRetracesPerFrame = 1});
+    vm.waitRetrace();
+    vm.waitRetrace();
+    EXPECT_EQ(vm.retrace(), 4);
+}
+
+TEST(VirtualMachine, ClosingTheWindowEndsEveryWait) {
+    VirtualMachine vm({.quitAtRetrace = 3});
+    vm.waitRetrace();
+    vm.waitRetrace();
+    EXPECT_FALSE(vm.quitRequested());
+    EXPECT_THROW(vm.waitRetrace(), platform::QuitRequested);
+    EXPECT_TRUE(vm.quitRequested());
+    EXPECT_THROW(vm.pause(), platform::QuitRequested);
+    EXPECT_THROW(vm.delay(1), platform::QuitRequested);
+}
+
+}  // namespace
