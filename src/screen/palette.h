@@ -38,7 +38,9 @@ void greetingColours(platform::Machine& machine, core::State& state);  // 5: pag
 void greetingFade(platform::Machine& machine,
                   core::State& state);  // 6: entries 9 and 13, 19 passes
 void figureColours(platform::Machine& machine, core::State& state);  // 7: lines as background
-// 8 and 9, one pass each frame of the figure's fades: entry 15 towards A, 14 towards B, upload.
+// 8 and 9, one pass in each frame of the figure's fades, after the frame's drawing:
+// `eimuutoksia` := true, entry 15 one step towards A and 14 towards B, upload without a wait.
+// The fade is done after the first pass that leaves `eimuutoksia` true.
 void figureFadePass(platform::Machine& machine, core::State& state);
 void figureFadeOutTargets(core::State& state);  // 9: both targets := entry 8
 

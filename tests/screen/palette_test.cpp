@@ -1,0 +1,228 @@
+#include "screen/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "core/assets.h"
+#include "platform/virtual/virtual_machine.h"
+#include "screen/screen.h"
+
+namespace {
+
+using core::Rgb;
+
+constexpr Rgb kPink{52, 24, 31};        // entry 7 of the picture's palette
+constexpr Rgb kLetterEdge{34, 15, 20};  // entry 8
+constexpr Rgb kCyan{0, 40, 43};         // entry 15, the background
+constexpr Rgb kCyanEdge{0, 26, 28};     // entry 16
+
+Rgb registers(const platform::ColourRegisters& colours, int entry) {
+    return {colours[3 * entry], colours[3 * entry + 1], colours[3 * entry + 2]};
+}
+
+core::Palette uploaded(const platform::ColourRegisters& colours) {
+    core::Palette palette;
+    std::memcpy(palette.data(), colours.data(), sizeof(palette));
+    return palette;
+}
+
+// A palette in which every component differs from its neighbours, with the picture's fixed
+// entries where the uses read them.
+core::Palette picturePalette() {
+    core::Palette palette;
+    for (int k = 0; k < 256; ++k)
+        palette[k] = {static_cast<std::uint8_t>(k % 64), static_cast<std::uint8_t>(k * 7 % 64),
+                      static_cast<std::uint8_t>(k * 13 % 64)};
+    palette[0] = {0, 0, 0};
+    palette[7] = kPink;
+    palette[8] = kLetterEdge;
+    palette[15] = kCyan;
+    palette[16] = kCyanEdge;
+    palette[23] = {63, 63, 63};
+    return palette;
+}
+
+class Palette : public testing::Test {
+  protected:
+    explicit Palette(bool keepScanouts = false) : vm({.keepScanouts = keepScanouts}) {
+        std::string why;
+        vm.graphicsMode(why);
+        screen::buildRowTable(state.putptaulu);
+        state.paletti = picturePalette();
+        screen::setpalette(vm, state.paletti);
+    }
+    std::int64_t retracesOf(const std::function<void()>& step) {
+        const std::int64_t before = vm.retrace();
+        step();
+        return vm.retrace() - before;
+    }
+    platform::VirtualMachine vm;
+    core::State state;
+};
+
+class PaletteScanouts : public Palette {
+  protected:
+    PaletteScanouts() : Palette(true) {}
+};
+
+TEST(Makebanks, ScalesBankZeroIntoThreeDarkerBanksRoundingHalvesUp) {
+    core::State state;
+    for (auto& entry : state.paletti)
+        entry = {1, 2, 3};
+    state.paletti[4] = {43, 33, 17};
+    state.paletti[11] = {15, 10, 5};
+    state.paletti[3] = {5, 15, 55};  // halves at 0.1: 0.5, 1.5, 5.5
+    screen::makebanks(state);
+    EXPECT_EQ(state.paletti[36], (Rgb{34, 20, 10}));
+    EXPECT_EQ(state.paletti[68], (Rgb{26, 7, 3}));
+    EXPECT_EQ(state.paletti[100], (Rgb{17, 3, 2}));
+    EXPECT_EQ(state.paletti[107], (Rgb{6, 1, 1}));
+    EXPECT_EQ(state.paletti[99], (Rgb{2, 2, 6}));
+    for (int entry : {0, 31, 128, 255})
+        EXPECT_EQ(state.paletti[entry], (Rgb{1, 2, 3})) << entry;
+}
+
+TEST(Fadestep, MovesEachListedComponentOneUnitAndReportsChange) {
+    core::State state;
+    state.paletti[5] = {10, 20, 30};
+    state.paletti[6] = {1, 1, 1};
+    state.apured = 12, state.apugreen = 20, state.apublue = 0;
+    state.apured2 = 1, state.apugreen2 = 1, state.apublue2 = 1;
+    const screen::FadeEntry entries[] = {{5, screen::FadeTarget::A}, {6, screen::FadeTarget::B}};
+    state.eimuutoksia = true;
+    screen::fadestep(state, entries);
+    EXPECT_EQ(state.paletti[5], (Rgb{11, 20, 29}));
+    EXPECT_EQ(state.paletti[6], (Rgb{1, 1, 1}));
+    EXPECT_FALSE(state.eimuutoksia);
+
+    state.paletti[5] = {12, 20, 0};
+    state.eimuutoksia = true;
+    screen::fadestep(state, entries);
+    EXPECT_TRUE(state.eimuutoksia);
+}
+
+// Which uses wait for a retrace before their upload, and that each leaves the display showing
+// the table it built.
+struct UseCase {
+    const char* name;
+    void (*use)(platform::Machine&, core::State&);
+    int retraces;
+};
+
+class PaletteUses : public Palette, public testing::WithParamInterface<UseCase> {};
+
+TEST_P(PaletteUses, WaitsAsOftenAsTheUseSaysAndUploadsTheTable) {
+    EXPECT_EQ(retracesOf([&] { GetParam().use(vm, state); }), GetParam().retraces);
+    EXPECT_EQ(uploaded(vm.colours()), state.paletti);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, PaletteUses,
+                         testing::Values(UseCase{"BankBuild", screen::bankBuild, 1},
+                                         UseCase{"CreditsSetup", screen::creditsSetup, 1},
+                                         UseCase{"CoverAndRebuild", screen::coverAndRebuild, 0},
+                                         UseCase{"GreetingColours", screen::greetingColours, 0},
+                                         UseCase{"FigureColours", screen::figureColours, 0}),
+                         [](const testing::TestParamInfo<UseCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PaletteScanouts, FadeToBackgroundTakes64PassesEachShownAfterItsWait) {
+    EXPECT_EQ(retracesOf([&] { screen::fadeToBackground(vm, state); }), 64);
+    EXPECT_EQ(state.paletti[0], (Rgb{0, 0, 0}));
+    for (int entry = 1; entry < 256; ++entry)
+        ASSERT_EQ(state.paletti[entry], kCyan) << entry;
+    EXPECT_EQ(uploaded(vm.colours()), state.paletti);
+    // The scanout of the n-th wait shows the table after n - 1 passes: entry 23's red counts
+    // down from 63 by one per frame.
+    ASSERT_EQ(vm.scanouts().size(), 64u);
+    for (int n = 0; n < 64; ++n)
+        EXPECT_EQ(registers(vm.scanouts()[n].colours, 23).red, 63 - n) << n;
+}
+
+TEST_F(PaletteScanouts, GreetingColoursThenTheirFadeIn19Passes) {
+    screen::greetingColours(vm, state);
+    EXPECT_EQ(registers(vm.colours(), 2), kPink);
+    EXPECT_EQ(registers(vm.colours(), 10), kPink);
+    EXPECT_EQ(registers(vm.colours(), 14), kPink);
+    EXPECT_EQ(registers(vm.colours(), 1), kCyan);
+    EXPECT_EQ(registers(vm.colours(), 13), kCyan);
+    EXPECT_EQ(registers(vm.colours(), 9), kPink);
+
+    EXPECT_EQ(retracesOf([&] { screen::greetingFade(vm, state); }), 19);
+    EXPECT_EQ(registers(vm.colours(), 9), kLetterEdge);
+    EXPECT_EQ(registers(vm.colours(), 13), kCyanEdge);
+    for (const platform::Scanout& scanout : vm.scanouts())
+        EXPECT_EQ(registers(scanout.colours, 13).red, 0);
+}
+
+TEST_F(Palette, CreditsSetupFillsTheScreenAndSetsTheirColours) {
+    state.apux = state.apuy = 7;
+    screen::creditsSetup(vm, state);
+    for (std::uint8_t pixel : vm.frameBuffer())
+        ASSERT_EQ(pixel, 1);
+    EXPECT_EQ(registers(vm.colours(), 2), kPink);
+    EXPECT_EQ(registers(vm.colours(), 15), (Rgb{0, 10, 25}));
+    EXPECT_EQ(state.apux, 0);
+    EXPECT_EQ(state.apuy, 40);
+}
+
+// Drives the figure's fade as its frame loop does: a retrace, the pass, until a pass changed
+// nothing. Returns the frames and the colours uploaded after each of them.
+std::vector<platform::ColourRegisters> figureFade(platform::VirtualMachine& vm,
+                                                  core::State& state) {
+    std::vector<platform::ColourRegisters> uploads;
+    do {
+        vm.waitRetrace();
+        screen::figureFadePass(vm, state);
+        uploads.push_back(vm.colours());
+    } while (!state.eimuutoksia);
+    return uploads;
+}
+
+TEST_F(Palette, FigureFadesInAndOutIn49FramesEach) {
+    screen::figureColours(vm, state);
+    EXPECT_EQ(registers(vm.colours(), 14), kLetterEdge);
+    EXPECT_EQ(registers(vm.colours(), 15), kLetterEdge);
+
+    const auto fadeIn = figureFade(vm, state);
+    ASSERT_EQ(fadeIn.size(), 49u);
+    EXPECT_EQ(fadeIn[47], fadeIn[48]);
+    EXPECT_EQ(registers(fadeIn[48], 15), (Rgb{63, 63, 63}));
+    EXPECT_EQ(registers(fadeIn[48], 14), (Rgb{63, 63, 0}));
+
+    screen::figureFadeOutTargets(state);
+    const auto fadeOut = figureFade(vm, state);
+    ASSERT_EQ(fadeOut.size(), 49u);
+    EXPECT_EQ(fadeOut[47], fadeOut[48]);
+    EXPECT_EQ(registers(fadeOut[48], 15), kLetterEdge);
+    EXPECT_EQ(registers(fadeOut[48], 14), kLetterEdge);
+}
+
+TEST_F(Palette, CoverAndRebuildMovesTheHeadOntoColour47InBankOne) {
+    screen::coverAndRebuild(vm, state);
+    const auto picture = assets::intromk();
+    const auto& screen = vm.frameBuffer();
+    auto original = [&](int x, int y) {
+        return static_cast<std::uint8_t>(picture[y * 320 + x] + 32);
+    };
+    EXPECT_EQ(screen[43 * 320 + 89], original(86, 81));
+    EXPECT_EQ(screen[155 * 320 + 229], original(226, 193));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool moved = x >= 89 && x <= 229 && y >= 43 && y <= 155;
+            ASSERT_EQ(screen[y * 320 + x], moved ? original(x - 3, y + 38) : 47)
+                << "(" << x << ", " << y << ")";
+        }
+
+    core::Palette expected;
+    std::memcpy(expected.data(), assets::intropal().data(), sizeof(expected));
+    for (int entry = 33; entry <= 64; ++entry)
+        expected[entry] = kPink;
+    EXPECT_EQ(state.paletti, expected);
+    EXPECT_EQ(uploaded(vm.colours()), expected);
+}
+
+}  // namespace
