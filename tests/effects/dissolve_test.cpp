@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/png.h"
+#include "core/random.h"
+#include "effects/scenes.h"
+#include "platform/virtual/virtual_machine.h"
+
+namespace {
+
+using Cell = std::pair<int, int>;  // column 0..31, row 0..19
+
+constexpr int kPauseRetraces = 7;  // 100 ms at 70 retraces a second
+constexpr int kFrames = 32;        // 640 cells, 20 a frame
+constexpr int kCellsPerFrame = 20;
+
+// The cells in the order the generator first picks them: column below 32, then row below 20.
+std::vector<Cell> firstPickOrder(std::uint32_t& seed) {
+    std::vector<Cell> order;
+    std::set<Cell> seen;
+    while (order.size() < 640) {
+        const int column = core::randomBelow(seed, 32);
+        const int row = core::randomBelow(seed, 20);
+        if (seen.insert({column, row}).second)
+            order.push_back({column, row});
+    }
+    return order;
+}
+
+platform::FrameBuffer variedScreen() {
+    platform::FrameBuffer frame;
+    for (int k = 0; k < 64000; ++k)  // every value, 0 among them (which wraps to 255)
+        frame[k] = static_cast<std::uint8_t>(k * 7 + k / 320);
+    return frame;
+}
+
+platform::FrameBuffer withCellsLowered(platform::FrameBuffer frame, const std::vector<Cell>& order,
+                                       std::size_t count) {
+    for (std::size_t n = 0; n < count; ++n)
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                --frame[(10 * order[n].second + y) * 320 + 10 * order[n].first + x];
+    return frame;
+}
+
+class Dissolve : public testing::TestWithParam<std::uint32_t> {
+  protected:
+    Dissolve() {
+        std::string why;
+        vm.graphicsMode(why);
+        vm.frameBuffer() = original;
+        state.seed = GetParam();
+    }
+
+    const platform::FrameBuffer original = variedScreen();
+    platform::VirtualMachine vm{{.keepScanouts = true}};
+    core::State state;
+};
+
+TEST_P(Dissolve, LowersTheWholeScreenByOneExactlyOnce) {
+    effects::dissolvegrid(vm, state);
+    platform::FrameBuffer expected = original;
+    for (std::uint8_t& pixel : expected)
+        --pixel;
+    EXPECT_EQ(vm.frameBuffer(), expected);
+}
+
+TEST_P(Dissolve, PausesThenShowsTwentyNewCellsAFrameInPickOrder) {
+    std::uint32_t replay = GetParam();
+    const std::vector<Cell> order = firstPickOrder(replay);
+    effects::dissolvegrid(vm, state);
+
+    EXPECT_EQ(vm.retrace(), kPauseRetraces + kFrames);
+    EXPECT_EQ(state.seed, replay);
+    const auto& shown = vm.scanouts();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(kPauseRetraces + kFrames));
+    // The pause, then the first batch's own wait: nothing has changed yet.
+    for (int k = 0; k <= kPauseRetraces; ++k)
+        EXPECT_EQ(shown[k].pixels, original) << "retrace " << k + 1;
+    for (int frame = 1; frame < kFrames; ++frame)
+        EXPECT_EQ(shown[kPauseRetraces + frame].pixels,
+                  withCellsLowered(original, order, frame * kCellsPerFrame))
+            << "after frame " << frame;
+    EXPECT_EQ(vm.frameBuffer(), withCellsLowered(original, order, order.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Dissolve, testing::Values(0u, 1u, 0x5EED1234u, 0xFFFFFFFFu));
+
+// A look at the dissolve: INTRO_PREVIEW_DIR=/tmp writes the greetings page half-way, in the
+// colours it is shown in (2, 9, 10 and 14 pink; 1 and 13 cyan).
+TEST(DissolvePreview, WritesHalfWayAsPng) {
+    const char* dir = std::getenv("INTRO_PREVIEW_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "set INTRO_PREVIEW_DIR to write the preview";
+    platform::VirtualMachine vm({.keepScanouts = true});
+    std::string why;
+    vm.graphicsMode(why);
+    core::State state;
+    state.seed = 0x1234;
+    effects::fontSetup(state);
+    effects::greetingsBands(vm.frameBuffer());
+    for (int line = 7; line <= 14; ++line) {
+        const std::uint16_t top = static_cast<std::uint16_t>(line == 7 ? 24 : 58 + 17 * (line - 8));
+        effects::writeline(vm, state, line, top, 8, 10, effects::WriteMode::AtOnce);
+    }
+    effects::dissolvegrid(vm, state);
+    const platform::Scanout& half = vm.scanouts()[kPauseRetraces + kFrames / 2];
+    std::vector<std::uint8_t> rgb;
+    const auto colourOf = [](std::uint8_t index) -> std::vector<std::uint8_t> {
+        if (index == 1 || index == 13)
+            return {0, 160, 172};  // cyan where dissolved
+        return {208, 96, 124};     // pink: the page's colours and the letters
+    };
+    for (std::uint8_t pixel : half.pixels)
+        for (std::uint8_t c : colourOf(pixel))
+            rgb.push_back(c);
+    ASSERT_TRUE(png::writeRgb(std::string(dir) + "/dissolve_half.png", 320, 200, rgb));
+}
+
+}  // namespace
