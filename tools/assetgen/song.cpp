@@ -42,27 +42,31 @@ std::string bars(std::initializer_list<std::string> parts) {
     return text;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k)
+        out += text + " ";
+    return out;
+}
+
 // Chords on the off-beats: a two-row arpeggio stab on rows 2, 6, 10 and 14 of a bar.
 std::string offbeatStabs(const std::string& chord) {
-    const std::string beat = ":C00 . " + chord + " = ";
-    return beat + beat + beat + beat;
+    return repeated(":C00 . " + chord + " =", 4);
+}
+
+// One chord held for a bar, struck again half way.
+std::string heldChord(const std::string& chord) {
+    return repeated(chord + " = = = = = = =", 2);
+}
+
+// Chords struck on every eighth.
+std::string pulsingChord(const std::string& chord) {
+    return repeated(chord + " =", 8);
 }
 
 // A bar whose first row is a snare hit on this channel, doubling the downbeat of the drums.
 std::string landing(const std::string& bar) {
     return "s" + bar.substr(bar.find(' '));
-}
-
-// One chord held for a bar, struck again half way.
-std::string heldChord(const std::string& chord) {
-    const std::string half = chord + " = = = = = = = ";
-    return half + half;
-}
-
-// Chords struck on every eighth.
-std::string pulsingChord(const std::string& chord) {
-    const std::string eighth = chord + " = ";
-    return eighth + eighth + eighth + eighth + eighth + eighth + eighth + eighth;
 }
 
 const std::string kAm = "A-1:037", kF = "F-1:047", kC = "C-2:047", kG = "G-1:047", kDm = "D-2:037",

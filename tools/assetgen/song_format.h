@@ -18,9 +18,6 @@ inline constexpr int kSampleSlots = 31;
 inline constexpr int kNameLength = 22;
 inline constexpr int kOrderSlots = 128;
 
-// Effect numbers used by the song.
-inline constexpr std::uint8_t kArpeggio = 0x0;
-inline constexpr std::uint8_t kVolume = 0xC;
 inline constexpr std::uint8_t kSpeed = 0xF;  // parameter below 32: ticks per row, else tempo
 
 struct Cell {

@@ -48,14 +48,40 @@ class HighPass {
     LowPass low_;
 };
 
-// Sum of harmonics below the sample's Nyquist frequency, harmonic k weighted by weight(k).
-template <typename Weight>
-double harmonics(double phase, double cyclesPerSample, int step, Weight weight) {
-    double sum = 0.0;
-    for (int k = 1; k * cyclesPerSample < kHighestHarmonic; k += step)
-        sum += weight(k) * std::sin(k * phase);
-    return sum;
-}
+// A band-limited oscillator at a fixed pitch: harmonics 1, 1 + step, 1 + 2 step... below
+// the sample's Nyquist frequency, harmonic k weighted by weight(k).
+class Oscillator {
+  public:
+    Oscillator(double cyclesPerSample, int step) : cycles_(cyclesPerSample), step_(step) {}
+    template <typename Weight>
+    double next(Weight weight) {
+        double sum = 0.0;
+        for (int k = 1; k * cycles_ < kHighestHarmonic; k += step_)
+            sum += weight(k) * std::sin(k * phase_);
+        phase_ += kTwoPi * cycles_;
+        return sum;
+    }
+
+  private:
+    double cycles_;
+    int step_;
+    double phase_ = 0.0;
+};
+
+// A sine whose pitch may change from sample to sample.
+class Sweep {
+  public:
+    explicit Sweep(double rate) : rate_(rate) {}
+    double next(double pitch) {
+        const double value = std::sin(phase_);
+        phase_ += kTwoPi * pitch / rate_;
+        return value;
+    }
+
+  private:
+    double rate_;
+    double phase_ = 0.0;
+};
 
 double cyclesPerSample(double pitchAtC2) {
     return pitchAtC2 / kRateOfC2;
@@ -106,78 +132,64 @@ Pcm render(const Shape& shape, Voice voice) {
 }  // namespace
 
 Pcm kick(const Shape& shape) {
-    double phase = 0.0;
+    Sweep sine(shape.rate);
     return render(shape, [&](double t) {
         const double pitch = 46.0 + 125.0 * std::exp(-t / 0.03) + 260.0 * std::exp(-t / 0.004);
-        const double out = std::tanh(1.8 * std::sin(phase)) * std::exp(-t / 0.11);
-        phase += kTwoPi * pitch / shape.rate;
-        return out;
+        return std::tanh(1.8 * sine.next(pitch)) * std::exp(-t / 0.11);
     });
 }
 
 Pcm snare(const Shape& shape) {
-    double phase = 0.0;
+    Sweep sine(shape.rate);
     Noise noise;
-    HighPass low(900.0, shape.rate);
-    LowPass high(7000.0, shape.rate);
+    HighPass dropLows(900.0, shape.rate);
+    LowPass dropHighs(7000.0, shape.rate);
     return render(shape, [&](double t) {
-        const double pitch = 185.0 + 90.0 * std::exp(-t / 0.012);
-        const double tone = std::sin(phase) * std::exp(-t / 0.04);
-        phase += kTwoPi * pitch / shape.rate;
-        const double hiss = high(low(noise.next())) * (std::exp(-t / 0.09) + std::exp(-t / 0.01));
-        return 0.75 * tone + 1.6 * hiss;
+        const double tone = sine.next(185.0 + 90.0 * std::exp(-t / 0.012)) * std::exp(-t / 0.04);
+        const double hiss = dropHighs(dropLows(noise.next()));
+        return 0.75 * tone + 1.6 * hiss * (std::exp(-t / 0.09) + std::exp(-t / 0.01));
     });
 }
 
 Pcm hat(const Shape& shape) {
-    constexpr double kMetal[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+    constexpr double kMetal[] = {328.5, 487.0, 591.4, 836.3, 864.0, 1280.0};
     Noise noise;
     HighPass first(6500.0, shape.rate), second(6500.0, shape.rate);
     return render(shape, [&](double t) {
         double metal = 0.0;
         for (double f : kMetal)
-            metal += std::sin(kTwoPi * 1.6 * f * t) >= 0.0 ? 1.0 : -1.0;
-        const double raw = 0.15 * metal + noise.next();
-        return second(first(raw)) * std::exp(-t / 0.022);
+            metal += std::sin(kTwoPi * f * t) >= 0.0 ? 1.0 : -1.0;
+        return second(first(0.15 * metal + noise.next())) * std::exp(-t / 0.022);
     });
 }
 
 Pcm bass(const Shape& shape, double pitchAtC2) {
-    const double step = kTwoPi * cyclesPerSample(pitchAtC2);
-    double phase = 0.0;
+    Oscillator saw(cyclesPerSample(pitchAtC2), 1);
     return render(shape, [&](double t) {
-        const double tone = harmonics(phase, step / kTwoPi, 1, [&](int k) {
-            return std::exp(-t * (k - 1) * 3.0) / k + (k == 1 ? 0.25 : 0.0);
-        });
-        phase += step;
+        const double tone = saw.next(
+            [&](int k) { return std::exp(-t * (k - 1) * 3.0) / k + (k == 1 ? 0.25 : 0.0); });
         return std::tanh(tone) * std::exp(-t / 0.45) * std::min(1.0, t / 0.003);
     });
 }
 
 Pcm lead(const Shape& shape, double pitchAtC2) {
-    const double cycles = cyclesPerSample(pitchAtC2);
-    double sawPhase = 0.0, squarePhase = 0.0;
+    Oscillator saw(cyclesPerSample(pitchAtC2) * 0.998, 1);
+    Oscillator square(cyclesPerSample(pitchAtC2) * 1.002, 2);
     return render(shape, [&](double t) {
         const auto brightness = [&](int k) { return std::exp(-t * (k - 1) * 0.8) / k; };
-        const double saw = harmonics(sawPhase, cycles * 0.998, 1, brightness);
-        const double square = harmonics(squarePhase, cycles * 1.002, 2, brightness);
-        sawPhase += kTwoPi * cycles * 0.998;
-        squarePhase += kTwoPi * cycles * 1.002;
+        const double tone = saw.next(brightness) + 0.5 * square.next(brightness);
         const double swell = std::min(1.0, t / 0.008);
         const double body = 0.7 + 0.3 * std::exp(-t / 0.12);
-        return (saw + 0.5 * square) * swell * body * std::exp(-t / 1.6);
+        return tone * swell * body * std::exp(-t / 1.6);
     });
 }
 
 Pcm chords(const Shape& shape, double pitchAtC2) {
-    const double cycles = cyclesPerSample(pitchAtC2);
-    double phase = 0.0, detuned = 0.0;
+    Oscillator square(cyclesPerSample(pitchAtC2), 2);
+    Oscillator detuned(cyclesPerSample(pitchAtC2) * 1.004, 2);
     return render(shape, [&](double t) {
         const auto odd = [](int k) { return 1.0 / k; };
-        const double tone =
-            harmonics(phase, cycles, 2, odd) + 0.5 * harmonics(detuned, cycles * 1.004, 2, odd);
-        phase += kTwoPi * cycles;
-        detuned += kTwoPi * cycles * 1.004;
+        const double tone = square.next(odd) + 0.5 * detuned.next(odd);
         return tone * std::min(1.0, t / 0.003) * std::exp(-t / 0.55);
     });
 }
