@@ -1,0 +1,45 @@
+// The module player behind Play, Position and Stop. It loads a module file, plays it looping
+// through the machine's sound (the audio device for a card named by ULTRASND, silently for a
+// port given by hand) and reports the song position and row that is being heard.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "music/position.h"
+#include "music/song_renderer.h"
+#include "platform/machine.h"
+
+namespace music {
+
+class Player {
+  public:
+    explicit Player(platform::Machine& machine) : machine_(machine) {}
+    ~Player() { Stop(); }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Starts the module in file `name` (up to its first zero byte, if any) from song position 0.
+    // Port 0 takes the card from ULTRASND and plays through the audio device; any other port is
+    // a card that does not answer, so the song plays silently, its position advancing alike.
+    // Returns once the whole file is read. On failure writes the player's message (no line end)
+    // and throws core::ProgramExit: 4 no ULTRASND, 1 no file or an unknown type, 5 no memory.
+    void Play(std::string_view name, std::uint16_t port);
+
+    // The song position and row heard now; order 0, row FFh before the first row and when
+    // nothing plays. One consistent pair, no side effect; cheap enough for busy polling.
+    Position position() const;
+
+    // Ends playing; no pull of sound follows. No effect when nothing plays.
+    void Stop();
+
+  private:
+    [[noreturn]] void fail(std::string_view message, int code);
+    void loadSong(std::string_view bytes);
+
+    platform::Machine& machine_;
+    std::unique_ptr<SongRenderer> song_;
+};
+
+}  // namespace music
