@@ -1,11 +1,13 @@
 // The main routine: start-up, screen set-up, hand-off, the show and the ending.
 #pragma once
 
+#include "intro/script.h"
 #include "platform/machine.h"
 
 namespace intro {
 
-// Runs the whole program on `machine` and returns its exit code.
-int runIntro(platform::Machine& machine);
+// Runs the whole program on `machine` and returns its exit code. `watcher` is told of every step
+// of the show as it begins.
+int runIntro(platform::Machine& machine, const StepWatcher& watcher = {});
 
 }  // namespace intro

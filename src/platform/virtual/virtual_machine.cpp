@@ -1,6 +1,7 @@
 #include "platform/virtual/virtual_machine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace platform {
@@ -11,15 +12,23 @@ VirtualMachine::VirtualMachine(VirtualConfig config)
 VirtualMachine::~VirtualMachine() = default;
 
 std::uint64_t VirtualMachine::hash(const Scanout& scanout) {
-    // FNV-1a over the pixels and then the colours.
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    auto feed = [&h](const std::uint8_t* bytes, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 0x100000001b3ull;
-    };
-    feed(scanout.pixels.data(), scanout.pixels.size());
-    feed(scanout.colours.data(), scanout.colours.size());
-    return h;
+    // Four independent lanes of 64-bit multiply-xor steps over the pixels and then the colours
+    // (both sizes are multiples of 32 bytes), folded together at the end.
+    static_assert(sizeof(Scanout) == kScreenBytes + kColourTableBytes);
+    static_assert(sizeof(Scanout) % 32 == 0);
+    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lane[4] = {1, 2, 3, 4};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&scanout);
+    for (std::size_t at = 0; at < sizeof(Scanout); at += 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at + 8 * k, 8);
+            lane[k] = std::rotl((lane[k] ^ word) * kPrime, 29);
+        }
+    }
+    std::uint64_t h = 0;
+    for (std::uint64_t v : lane) h = std::rotl((h ^ v) * kPrime, 31);
+    return h ^ (h >> 32);
 }
 
 void VirtualMachine::advanceTo(std::int64_t time) {

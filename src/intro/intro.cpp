@@ -1,0 +1,78 @@
+#include "intro/intro.h"
+
+#include <optional>
+#include <string>
+
+#include "core/exit.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "effects/scenes.h"
+#include "intro/dialog.h"
+#include "intro/handoff.h"
+#include "intro/script.h"
+#include "music/player.h"
+#include "screen/screen.h"
+
+namespace intro {
+namespace {
+
+// The module file from the moment it is written until the hand-off has tried to delete it:
+// whatever ends the program in between removes it, so nothing is left behind.
+class ModuleFile {
+  public:
+    explicit ModuleFile(platform::Machine& machine) : machine_(machine) {}
+    ~ModuleFile() {
+        if (name_)
+            machine_.removeFile(*name_);
+    }
+    ModuleFile(const ModuleFile&) = delete;
+    ModuleFile& operator=(const ModuleFile&) = delete;
+
+    void written(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void handedOver() { name_.reset(); }
+
+  private:
+    platform::Machine& machine_;
+    std::optional<std::string> name_;
+};
+
+constexpr int kNoDisplayExitCode = 1;
+
+// From the screen set-up to the ending. Closing the window ends the show at once, the way the
+// last scene does.
+int show(platform::Machine& machine, core::State& state, ModuleFile& moduleFile,
+         const StepWatcher& watcher) {
+    music::Player player(machine);
+    try {
+        std::string why;
+        if (!screen::setup(machine, state, why)) {
+            machine.writeError("intro: " + why);
+            return kNoDisplayExitCode;
+        }
+        handOff(machine, state, player, moduleFile.name());
+        moduleFile.handedOver();
+        script(machine, state, player, watcher);
+    } catch (const platform::QuitRequested&) {
+    }
+    ending(machine, player);
+    return 0;
+}
+
+}  // namespace
+
+int runIntro(platform::Machine& machine, const StepWatcher& watcher) {
+    core::State state;
+    state.seed = core::seedFromTime(machine.timeOfDay());
+    effects::calcsincos(state);
+    ModuleFile moduleFile(machine);
+    try {
+        askSoundCard(machine, state);
+        moduleFile.written(writeModuleFile(machine));
+        return show(machine, state, moduleFile, watcher);
+    } catch (const core::ProgramExit& exit) {
+        return exit.code;
+    }
+}
+
+}  // namespace intro
