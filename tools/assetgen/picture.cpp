@@ -1,9 +1,16 @@
-#include "blocks.h"
+#include "picture.h"
 
 namespace assetgen {
 
+Bytes drawPicture(const FaceLook& look) {
+    Canvas canvas;
+    drawTitle(canvas);
+    drawHead(canvas, look);
+    return canvas.resolve();
+}
+
 Bytes makePicture() {
-    return Bytes(64000, 0);
+    return drawPicture({});
 }
 
 }  // namespace assetgen

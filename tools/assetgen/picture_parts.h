@@ -1,0 +1,20 @@
+// The pieces of the head, drawn in this order by drawHead: face, ears, eyes, nose, mouth, hat.
+#pragma once
+
+#include "draw.h"
+#include "picture_canvas.h"
+
+namespace assetgen {
+
+// The face's white shape, without its outline.
+draw::Mask faceShape();
+// The hat's brim, without its outline (picture_hat.cpp).
+draw::Mask brimShape();
+
+void drawMouth(Canvas& canvas, int tongue);  // picture_mouth.cpp
+void drawHat(Canvas& canvas);                // picture_hat.cpp
+
+// A 4 x 4 ordered-dither threshold in (0, 1) for the pixel holding (x, y).
+double ditherAt(double x, double y);
+
+}  // namespace assetgen
