@@ -36,17 +36,19 @@ void Player::Play(std::string_view name, std::uint16_t port) {
         fail("Couldn't Find Module File!", 1);
     if (!knownModuleType(file.bytes))
         fail("Unknown Module Type!", 1);
-    loadSong(file.bytes);
+    // Only the card named by ULTRASND is heard; at a port given by hand no card answers.
+    const bool heard = port == 0;
+    loadSong(file.bytes, heard ? Fidelity::Heard : Fidelity::Unheard);
     SongRenderer& song = *song_;
-    machine_.startAudio([&song](std::span<float> out) { song.render(out); }, /*device=*/port == 0);
+    machine_.startAudio([&song](std::span<float> out) { song.render(out); }, /*device=*/heard);
 }
 
 // A module of a known type that the library still rejects is reported as a lack of memory: its
 // type has passed the check, so "Unknown Module Type!" would contradict it, and what remains to
 // fail in loading a module of a known type is storing its patterns and samples.
-void Player::loadSong(std::string_view bytes) {
+void Player::loadSong(std::string_view bytes, Fidelity fidelity) {
     try {
-        song_ = std::make_unique<SongRenderer>(bytes);
+        song_ = std::make_unique<SongRenderer>(bytes, fidelity);
     } catch (const openmpt::exception&) {
         fail("Not Enough Memory!", 5);
     } catch (const std::bad_alloc&) {

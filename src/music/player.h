@@ -36,7 +36,7 @@ class Player {
 
   private:
     [[noreturn]] void fail(std::string_view message, int code);
-    void loadSong(std::string_view bytes);
+    void loadSong(std::string_view bytes, Fidelity fidelity);
 
     platform::Machine& machine_;
     std::unique_ptr<SongRenderer> song_;

@@ -36,8 +36,11 @@ double tempoFactor(std::int32_t tempo) {
     return wholeTicksPerSecond / (tempo / 2.5);
 }
 
-SongRenderer::SongRenderer(std::string_view bytes) : module_(bytes.data(), bytes.size(), quiet_) {
+SongRenderer::SongRenderer(std::string_view bytes, Fidelity fidelity)
+    : module_(bytes.data(), bytes.size(), quiet_) {
     module_.set_repeat_count(-1);  // loops for ever, from the last order back to order 0
+    if (fidelity == Fidelity::Unheard)
+        module_.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
     module_.ctl_set_floatingpoint("play.tempo_factor", tempoFactor(tempoOfFirstRow(bytes)));
 }
 

@@ -19,13 +19,18 @@ namespace music {
 // tempo / 2.5 ticks a second; this is the factor that makes up the difference.
 double tempoFactor(std::int32_t tempo);
 
+// How carefully samples are resampled: Heard with the library's full interpolation filter,
+// Unheard with the cheapest (nearest) one, for a song that no one listens to. The tick lengths,
+// and so the song's timeline, are the same in both.
+enum class Fidelity { Heard, Unheard };
+
 class SongRenderer {
   public:
     static constexpr int kStepFrames = 32;
 
     // Loads the module from `bytes` (copied; nothing refers to them afterwards). Throws
     // openmpt::exception when the library rejects the module, std::bad_alloc without memory.
-    explicit SongRenderer(std::string_view bytes);
+    explicit SongRenderer(std::string_view bytes, Fidelity fidelity = Fidelity::Heard);
 
     // Fills `out` with the next frames, interleaved stereo.
     void render(std::span<float> out);
