@@ -27,7 +27,8 @@ std::uint64_t VirtualMachine::hash(const Scanout& scanout) {
         }
     }
     std::uint64_t h = 0;
-    for (std::uint64_t v : lane) h = std::rotl((h ^ v) * kPrime, 31);
+    for (std::uint64_t v : lane)
+        h = std::rotl((h ^ v) * kPrime, 31);
     return h ^ (h >> 32);
 }
 
@@ -36,7 +37,7 @@ void VirtualMachine::advanceTo(std::int64_t time) {
         now_ = k * kUnitsPerRetrace;
         if (pull_)
             renderAudioUpTo((now_ - audioStart_) / kUnitsPerAudioFrame);
-        if (!graphics_)
+        if (!graphics_ || !config_.recordScanouts)
             continue;
         scanoutRetraces_.push_back(k);
         hashes_.push_back(hash(screen_));

@@ -21,6 +21,7 @@ struct VirtualConfig {
     std::int32_t freeSpace = 1'000'000;
     TimeOfDay timeOfDay{.hours = 12, .minutes = 0, .seconds = 0, .hundredths = 0};
     std::string directory = ".";      // where the program's files go
+    bool recordScanouts = true;       // hash every scanout (off: the display records nothing)
     bool keepScanouts = false;        // keep every scanout, not only its hash
     bool recordSound = false;         // keep every audio frame pulled (stereo floats)
     int extraRetracesPerFrame = 0;    // a slow machine: each frame's work costs this many retraces
