@@ -190,6 +190,10 @@ Contour bar(Point a, Point b, double width) {
     return {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
 }
 
+double swell(double t) {
+    return std::sin(t * std::numbers::pi);
+}
+
 Mask::Mask(Box box)
     : box_(box), bits_(box.empty() ? 0 : std::size_t(box.x1 - box.x0) * (box.y1 - box.y0), 0) {
     if (box_.empty())

@@ -44,6 +44,9 @@ Contour roundedBox(double x0, double y0, double x1, double y1, double radius);
 // A straight bar of the given width from a to b, with square ends.
 Contour bar(Point a, Point b, double width);
 
+// 0 at both ends of a stroke (t = 0 and 1), 1 in its middle: for strokes that swell and taper.
+double swell(double t);
+
 // A rectangle of subsamples, [x0, x1) x [y0, y1).
 struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

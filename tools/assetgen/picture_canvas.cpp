@@ -12,8 +12,8 @@ using draw::kWidth;
 
 constexpr int kInks = static_cast<int>(Ink::Count);
 
-constexpr std::array<std::uint8_t, kInks> kSolid{15, 27, 7, 8, 27, 23, 2,  255,
-                                                 4,  5,  6, 3, 12, 13, 14, 7};
+constexpr std::array<std::uint8_t, kInks> kSolid{15, 27, 7, 8, 27, 23, 2, 255,
+                                                 4,  5,  6, 3, 12, 13, 7};
 
 struct Stop {
     std::uint8_t index;
@@ -48,11 +48,7 @@ const std::vector<Family>& families() {
          {{5, 0.18}, {6, 0.35}, {3, 0.5}, {11, 0.68}, {10, 0.86}}},
         {{{Ink::HatLight, 0}, {Ink::HatMid, 0}, {Ink::Sky, 1}}, {{20, 0.33}, {21, 0.67}}},
         {{{Ink::HatShade, 0}, {Ink::HatDark, 0}, {Ink::Sky, 1}}, {{18, 0.33}, {19, 0.67}}},
-        {{{Ink::TongueGloss, 0},
-          {Ink::Tongue, 0.12},
-          {Ink::TongueShade, 0.42},
-          {Ink::TongueDeep, 0.73},
-          {Ink::Line, 1}},
+        {{{Ink::TongueGloss, 0}, {Ink::Tongue, 0.12}, {Ink::TongueShade, 0.42}, {Ink::Line, 1}},
          {{12, 0.12}, {13, 0.42}, {14, 0.73}}},
     };
     return all;

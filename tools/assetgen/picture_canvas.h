@@ -26,7 +26,6 @@ enum class Ink : std::uint8_t {
     HatDark,      // 3
     Tongue,       // 12
     TongueShade,  // 13
-    TongueDeep,   // 14
     TongueGloss,  // 7, the tongue's light rim
     Count
 };

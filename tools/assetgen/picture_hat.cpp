@@ -1,7 +1,6 @@
 // The wide-brimmed hat: a creased crown with a black band on a brim that curls up at both ends,
 // lit from the upper left. Its upper edges are outlined in its own dark brown, its lower edges
 // in black like the head.
-#include <cmath>
 
 #include "picture_parts.h"
 
@@ -36,6 +35,14 @@ Contour brimOutline() {
         .curve({150, 132.5}, {114, 134}, {98, 128.5})
         .curve({92, 126}, {89, 121}, {88.5, 115})
         .points();
+}
+
+// A 4 x 4 ordered-dither threshold in (0, 1) for the pixel holding (x, y).
+double ditherAt(double x, double y) {
+    static constexpr int kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int px = static_cast<int>(x) & 3, py = static_cast<int>(y) & 3;
+    return (kBayer[py][px] + 0.5) / 16;
 }
 
 // The hat's four browns by a brightness from 0 (dark) to 1 (light), dithered where they meet.
@@ -96,7 +103,7 @@ void drawHat(Canvas& canvas) {
     canvas.paint(hat.grown(kLine) & belowBrimMiddle(), Ink::Line);
     canvas.paint(crown, crownShade);
     canvas.paint(hatBand(crown), Ink::Line);
-    const draw::Contour crease = Path({158, 88.5}).curve({156, 92}, {154, 95}, {151, 99}).points();
+    const Contour crease = Path({158, 88.5}).curve({156, 92}, {154, 95}, {151, 99}).points();
     canvas.paint(Mask::stroked(crease, [](double t) { return 1.6 - 1.2 * t; }), Ink::HatDark);
     canvas.paint(brim, brimShade);
 }

@@ -1,7 +1,5 @@
 // The cartoon head: a white face in profile looking right, round black ears, two eyes and a
 // black nose; the mouth and the hat are drawn by their own files.
-#include <cmath>
-
 #include "picture.h"
 #include "picture_parts.h"
 
@@ -36,7 +34,7 @@ void drawEars(Canvas& canvas) {
     canvas.paint(near.grown(1.2) & far, Ink::White);
     canvas.paint(near, Ink::Line);
     const Contour sheen = Path({104, 146}).curve({103, 140}, {106, 136}, {111, 135}).points();
-    canvas.paint(Mask::stroked(sheen, [](double t) { return 0.6 + 1.2 * std::sin(t * 3.14159); }),
+    canvas.paint(Mask::stroked(sheen, [](double t) { return 0.6 + 1.2 * draw::swell(t); }),
                  Ink::FaceShade);
 }
 
@@ -97,13 +95,6 @@ Mask faceShape() {
                             .curve({207, 142}, {204, 137}, {203, 129})
                             .curve({199, 116}, {130, 114}, {110, 129})
                             .points());
-}
-
-double ditherAt(double x, double y) {
-    static constexpr int kBayer[4][4] = {
-        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    const int px = static_cast<int>(x) & 3, py = static_cast<int>(y) & 3;
-    return (kBayer[py][px] + 0.5) / 16;
 }
 
 void drawHead(Canvas& canvas, const FaceLook& look) {

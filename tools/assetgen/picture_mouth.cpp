@@ -1,7 +1,6 @@
 // The open mouth with its tongue: at rest inside the mouth, or stuck out over the lower lip,
 // first down to the right and then, stretched further, curling down to the left.
-#include <cmath>
-#include <numbers>
+#include <functional>
 
 #include "picture_parts.h"
 
@@ -17,10 +16,6 @@ constexpr double kTongueLine = 1.2;
 constexpr double kChinLine = 189;  // below this the tongue hangs out over the chin  // below this
                                    // the tongue hangs over the sky
 
-double bulge(double t) {
-    return std::sin(t * std::numbers::pi);
-}
-
 Contour mouthOutline() {
     return Path({152, 177})
         .curve({160, 175.8}, {172, 175.4}, {181.5, 176})
@@ -33,7 +28,8 @@ Contour mouthOutline() {
 void drawCrease(Canvas& canvas) {
     const Contour crease =
         Path({151, 173.5}).curve({148.6, 175.5}, {148.6, 178.5}, {150.6, 180.5}).points();
-    canvas.paint(Mask::stroked(crease, [](double t) { return 0.7 + 0.8 * bulge(t); }), Ink::Line);
+    canvas.paint(Mask::stroked(crease, [](double t) { return 0.7 + 0.8 * draw::swell(t); }),
+                 Ink::Line);
 }
 
 // The tongue lying in the mouth, its far part in shade.
@@ -56,7 +52,7 @@ OutTongue outTongue(int frame) {
                 .curve({171, 184}, {173.5, 188.5}, {168.5, 190.3})
                 .curve({163, 191.6}, {157, 191}, {153.5, 189.5})
                 .points(),
-            [](double t) { return 7.5 + 2.5 * bulge(t) + 0.5 * t; }};
+            [](double t) { return 7.5 + 2.5 * draw::swell(t) + 0.5 * t; }};
 }
 
 // A tongue out of the mouth: outlined, shaded on its lower right, with a groove down its middle
@@ -71,9 +67,9 @@ void drawOutTongue(Canvas& canvas, int frame) {
     canvas.paint((body - body.moved(1.2, 0)) & hanging, Ink::TongueGloss);
     const Contour groove(tongue.middle.begin() + tongue.middle.size() * 2 / 5,
                          tongue.middle.begin() + tongue.middle.size() * 17 / 20);
-    canvas.paint(
-        Mask::stroked(groove, [](double t) { return 0.2 + 0.8 * bulge(t); }) & body.shrunk(1.5),
-        Ink::TongueShade);
+    canvas.paint(Mask::stroked(groove, [](double t) { return 0.2 + 0.8 * draw::swell(t); }) &
+                     body.shrunk(1.5),
+                 Ink::TongueShade);
 }
 
 }  // namespace

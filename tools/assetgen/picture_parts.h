@@ -14,7 +14,4 @@ draw::Mask brimShape();
 void drawMouth(Canvas& canvas, int tongue);  // picture_mouth.cpp
 void drawHat(Canvas& canvas);                // picture_hat.cpp
 
-// A 4 x 4 ordered-dither threshold in (0, 1) for the pixel holding (x, y).
-double ditherAt(double x, double y);
-
 }  // namespace assetgen

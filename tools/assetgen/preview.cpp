@@ -16,7 +16,7 @@ struct Indexed {
     Bytes pixels;
 };
 
-// An index image shown in a palette and scaled to out.width x out.height by nearest pixel.
+// An index image shown in a palette and scaled to outWidth x outHeight by nearest pixel.
 bool writeScaled(const std::string& path, const Indexed& image, const Bytes& palette, int outWidth,
                  int outHeight) {
     const auto level = [](std::uint8_t v) { return static_cast<std::uint8_t>(v << 2 | v >> 4); };
