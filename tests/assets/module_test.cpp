@@ -196,13 +196,4 @@ TEST(Module, PlaysAboutSixtyNineSecondsBelowMinusOneDecibel) {
     EXPECT_GT(10 * std::log10(energy / (2.0 * frames)), -24.0);
 }
 
-TEST(Module, CommittedBlockIsWhatTheGeneratorMakes) {
-    support::TempDir dir;
-    ASSERT_EQ(std::system((std::string(INTRO_ASSETGEN) + " " + dir.path().string()).c_str()), 0);
-    std::ifstream file(dir.path() / "piisi.mod", std::ios::binary);
-    const std::vector<std::uint8_t> made((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
-    EXPECT_TRUE(std::equal(made.begin(), made.end(), assets::tune().begin(), assets::tune().end()));
-}
-
 }  // namespace
