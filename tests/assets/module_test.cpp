@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
 #include <string>
@@ -13,7 +11,6 @@
 #include <vector>
 
 #include "core/assets.h"
-#include "support/temp_dir.h"
 
 namespace {
 
