@@ -121,6 +121,20 @@ TEST(Show, StopComesInTheLastPatternOfTheFirstRun) {
     EXPECT_EQ(show().steps.at(36).song.order, 9);
 }
 
+TEST(Show, FramesAreExactlyAsRecorded) {
+    // Scanout hashes of the run above at frames from every stretch of the show (the shut eye,
+    // the squash, the title, the cross sweep, the fade, the dots, the tongue, the dissolve, the
+    // figure, the closing line, the last wipe): any change to any scene shows here.
+    const std::map<std::size_t, std::uint64_t> expected{
+        {130, 0x2bfae0b684493da5ull},  {500, 0x861d6b0685dd372eull},  {630, 0x3ff6450d4ebdc2f5ull},
+        {1100, 0x4aa40ca6daa8d736ull}, {1760, 0x3ad0b38f6ee6f567ull}, {2300, 0x00dad183a7ace045ull},
+        {2950, 0xf650c3cf99456203ull}, {3200, 0x7eb5c6ed6ffd1d31ull}, {4000, 0x682991be19d151c7ull},
+        {4550, 0xcbb9898d3dc340e6ull}, {4700, 0xce652a4d6168b9ddull},
+    };
+    for (const auto& [frame, hash] : expected)
+        EXPECT_EQ(show().hashes.at(frame), hash) << "frame " << frame;
+}
+
 TEST(Show, KeysPressedDuringTheShowChangeNothing) {
     const ShowRun pressed = runShow(typed("n2 yn\x1b\r12qQ"));
     EXPECT_EQ(pressed.hashes, show().hashes);
