@@ -46,8 +46,9 @@ TEST(Pset, ClipsToRows93To193AndTheGivenColumns) {
         screen::pset(fb, rows, c.x, c.y, 9, c.lo, c.hi);
         const auto inked = std::ranges::count(fb, 9);
         EXPECT_EQ(inked, c.drawn ? 1 : 0) << c.x << "," << c.y << " in " << c.lo << ".." << c.hi;
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_EQ(fb[c.y * 320 + c.x], 9);
+        }
     }
 }
 
