@@ -1,0 +1,74 @@
+// The main routine around the show: what it leaves behind and how it ends.
+#include "intro/intro.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/virtual/virtual_machine.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr std::string_view kFarewell =
+    "\n Thanx for watching!! Don't take this intro too seriously!\n\n";
+
+std::vector<platform::Key> typed(std::string_view text) {
+    std::vector<platform::Key> keys;
+    for (char c : text)
+        keys.push_back({.byte = static_cast<std::uint8_t>(c)});
+    return keys;
+}
+
+TEST(Intro, AnExistingXIsLeftAsItWasAndNothingElseRemains) {
+    support::TempDir dir;
+    { std::ofstream(dir.path() / "x") << "someone's notes"; }
+    platform::VirtualMachine vm(
+        {.keys = typed("n4"), .directory = dir.path(), .recordScanouts = false});
+    EXPECT_EQ(intro::runIntro(vm), 0);
+    std::ifstream in(dir.path() / "x");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(Intro, ClosingTheWindowEndsTheShowLikeItsEnd) {
+    // At the title screen, during the picture's set-up and during a music wait.
+    for (const std::int64_t retrace : {700, 1, 100}) {
+        SCOPED_TRACE(retrace);
+        support::TempDir dir;
+        platform::VirtualMachine vm(
+            {.keys = typed("n2"), .directory = dir.path(), .quitAtRetrace = retrace});
+        EXPECT_EQ(intro::runIntro(vm), 0);
+        EXPECT_TRUE(vm.console().ends_with(kFarewell));
+        EXPECT_FALSE(vm.inGraphicsMode());
+        EXPECT_FALSE(vm.audioRunning());
+        EXPECT_TRUE(dir.empty());
+        EXPECT_LE(vm.retrace(), retrace);
+    }
+}
+
+TEST(Intro, TheCardIsHeardAndAPortGivenByHandIsNot) {
+    for (const bool card : {true, false}) {
+        support::TempDir dir;
+        platform::VirtualMachine vm({.keys = typed(card ? "y" : "n3"),
+                                     .environment = {{"ULTRASND", "240,1,1,5,5"}},
+                                     .directory = dir.path(),
+                                     .quitAtRetrace = 200});
+        EXPECT_EQ(intro::runIntro(vm), 0);
+        EXPECT_EQ(vm.audioDevice(), card);
+    }
+}
+
+TEST(Intro, RefusalsEndBeforeTheWindowOpens) {
+    support::TempDir dir;
+    platform::VirtualMachine noSpace(
+        {.keys = typed("n1"), .freeSpace = 100, .directory = dir.path()});
+    EXPECT_EQ(intro::runIntro(noSpace), 0);
+    EXPECT_TRUE(noSpace.scanoutHashes().empty());
+    EXPECT_TRUE(dir.empty());
+    platform::VirtualMachine noCard({.keys = typed("Y"), .directory = dir.path()});
+    EXPECT_EQ(intro::runIntro(noCard), 0);
+    EXPECT_TRUE(noCard.console().ends_with("Couldn't find ULTRASND environment variable!\n\n"));
+}
+
+}  // namespace
