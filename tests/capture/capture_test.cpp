@@ -1,0 +1,329 @@
+// Whole captures of the show, checked against an independent run of the intro on the virtual
+// machine, against the music they carry and against ffmpeg's reading of the videos.
+#include "capture/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "intro/intro.h"
+#include "platform/virtual/virtual_machine.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Scanout;
+using platform::VirtualMachine;
+
+constexpr std::size_t kRecordBytes = platform::kScreenBytes + platform::kColourTableBytes;
+constexpr std::int64_t kSamplesPerFrame = platform::kSampleRate / platform::kRetracesPerSecond;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a command prints on its standard output (the paths here hold no shell characters).
+std::string commandOutput(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string out;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        out.append(buffer, n);
+    return out;
+}
+
+Scanout record(const std::string& raw, std::int64_t frame) {
+    Scanout scanout;
+    const char* at = raw.data() + frame * kRecordBytes;
+    std::copy_n(at, platform::kScreenBytes, scanout.pixels.begin());
+    std::copy_n(at + platform::kScreenBytes, platform::kColourTableBytes, scanout.colours.begin());
+    return scanout;
+}
+
+// The picture as the display shows it: each 6-bit component v as (v << 2) | (v >> 4).
+std::string rgbOf(const Scanout& scanout) {
+    std::string rgb;
+    for (const std::uint8_t index : scanout.pixels)
+        for (int c = 0; c < 3; ++c) {
+            const int v = scanout.colours[3 * index + c];
+            rgb.push_back(static_cast<char>((v << 2) | (v >> 4)));
+        }
+    return rgb;
+}
+
+// One capture of the whole show with every output, shared by the tests that read it.
+class WholeShow : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new support::TempDir;
+        capture::CaptureOptions options;
+        options.raw = file("show.raw");
+        options.video = file("show.mkv");
+        options.sheet = file("sheet.png");
+        options.stills = {875, 0};
+        options.stillPrefix = file("still");
+        result_ = new capture::CaptureResult(capture::capture(options));
+        raw_ = new std::string(readFile(file("show.raw")));
+    }
+    static void TearDownTestSuite() {
+        delete raw_;
+        delete result_;
+        delete folder_;
+    }
+    void SetUp() override { ASSERT_TRUE(result_->ok) << result_->error; }
+
+    static std::string file(const std::string& name) { return (folder_->path() / name).string(); }
+    static std::int64_t frames() { return static_cast<std::int64_t>(raw_->size() / kRecordBytes); }
+    // The sound of the raw dump's WAV, interleaved stereo.
+    static std::vector<std::int16_t> wavSamples() {
+        const std::string wav = readFile(file("show.raw.wav"));
+        std::vector<std::int16_t> samples((wav.size() - 44) / 2);
+        std::memcpy(samples.data(), wav.data() + 44, 2 * samples.size());
+        return samples;
+    }
+
+    static support::TempDir* folder_;
+    static capture::CaptureResult* result_;
+    static std::string* raw_;
+};
+
+support::TempDir* WholeShow::folder_ = nullptr;
+capture::CaptureResult* WholeShow::result_ = nullptr;
+std::string* WholeShow::raw_ = nullptr;
+
+TEST_F(WholeShow, RawDumpHoldsEveryScanoutOfTheShow) {
+    support::TempDir directory;
+    VirtualMachine machine({.keys = {{.kind = platform::Key::Kind::Byte, .byte = 'y'}},
+                            .environment = {{"ULTRASND", "220"}},
+                            .directory = directory.path().string()});
+    ASSERT_EQ(intro::runIntro(machine), 0);
+    const auto& expected = machine.scanoutHashes();
+
+    // Every retrace of the show, then the closing frame: the screen as the show left it, the
+    // last wipe complete.
+    ASSERT_EQ(raw_->size() % kRecordBytes, 0u);
+    ASSERT_EQ(frames(), static_cast<std::int64_t>(expected.size()) + 1);
+    EXPECT_GT(frames(), 67 * platform::kRetracesPerSecond);  // the whole show, about 68 s
+    for (std::int64_t k = 0; k + 1 < frames(); ++k)
+        ASSERT_EQ(VirtualMachine::hash(record(*raw_, k)), expected[k]) << "frame " << k;
+    const Scanout last = record(*raw_, frames() - 1);
+    EXPECT_EQ(VirtualMachine::hash(last), VirtualMachine::hash(machine.screen()));
+    EXPECT_TRUE(std::all_of(last.pixels.begin(), last.pixels.end(), [](auto p) { return p == 0; }));
+    EXPECT_EQ(result_->frames, frames());
+
+    const auto samples = wavSamples();
+    EXPECT_EQ(static_cast<std::int64_t>(samples.size() / 2), (frames() * 4800 + 6) / 7);
+    const std::string summary = readFile(file("show.raw.txt"));
+    for (const std::string& line : std::vector<std::string>{
+             "frame rate: 70 per second\n", "frames: " + std::to_string(frames()) + "\n",
+             "sample rate: 48000 Hz", "time of day: 12:00:00.00\n",
+             "random seed: 3072 (0x00000C00)"})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
+}
+
+TEST_F(WholeShow, PicturesChangeOneFrameAfterTheRowsTheyWaitFor) {
+    // The sound starts with frame 0, silent until the music begins. Rows 0..15 of position 0 take
+    // 88 ticks (6 and 5 alternately), rows 0..19 110, rows 0..31 176, at 51 ticks a second.
+    const auto samples = wavSamples();
+    const auto firstSound = std::find_if(samples.begin(), samples.end(), [](auto s) { return s; });
+    const std::int64_t musicStart = (firstSound - samples.begin()) / 2;
+    ASSERT_LT(musicStart, 2 * kSamplesPerFrame);
+
+    // After the picture appears, the first changes are the eye shutting at row 16, opening at
+    // row 20 and the colour banks at row 32. Each is drawn right after the retrace that follows
+    // the end of the wait, so it shows from the next scanout on.
+    std::vector<std::int64_t> changes;
+    for (std::int64_t k = 2; k < frames() && changes.size() < 3; ++k)
+        if (raw_->compare(k * kRecordBytes, kRecordBytes, *raw_, (k - 1) * kRecordBytes,
+                          kRecordBytes) != 0)
+            changes.push_back(k);
+    ASSERT_EQ(changes.size(), 3u);
+    const std::int64_t ticks[] = {88, 110, 176};
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t rowStart = musicStart + ticks[i] * platform::kSampleRate / 51;
+        const std::int64_t frameAfterWait = changes[i] - 1;
+        const std::int64_t lag = frameAfterWait * platform::kSampleRate / 70 - rowStart;
+        constexpr std::int64_t kSlack = 16;  // the wait's poll step, the music's first sample
+        EXPECT_GT(lag, -kSlack) << "change " << i << " at frame " << changes[i];
+        EXPECT_LE(lag, kSamplesPerFrame + kSlack) << "change " << i << " at frame " << changes[i];
+    }
+}
+
+TEST_F(WholeShow, VideoDecodesToTheFramesAndTheSound) {
+    const std::string video = file("show.mkv");
+    const std::string probe = commandOutput(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,width,height,r_frame_rate,sample_aspect_ratio,nb_read_frames,"
+        "sample_rate,channels:format=duration -of default=noprint_wrappers=1 " +
+        video);
+    for (const std::string& entry : std::vector<std::string>{
+             "codec_type=video", "width=320", "height=200", "r_frame_rate=70/1",
+             "sample_aspect_ratio=5:6", "nb_read_frames=" + std::to_string(frames()),
+             "codec_type=audio", "sample_rate=48000", "channels=2"})
+        EXPECT_NE(probe.find(entry + "\n"), std::string::npos) << entry << " in\n" << probe;
+    const auto duration = probe.find("duration=");
+    ASSERT_NE(duration, std::string::npos);
+    EXPECT_NEAR(std::stod(probe.substr(duration + 9)), frames() / 70.0, 1.0 / 70);
+
+    const std::string sound = commandOutput("ffmpeg -v error -i " + video + " -map 0:a -f s16le -");
+    const auto samples = wavSamples();
+    ASSERT_EQ(sound.size(), 2 * samples.size());
+    EXPECT_EQ(std::memcmp(sound.data(), samples.data(), sound.size()), 0);
+
+    const std::string pictures =
+        commandOutput("ffmpeg -v error -i " + video + " -map 0:v -f rawvideo -pix_fmt rgb24 -");
+    constexpr std::size_t kRgbBytes = 3 * platform::kScreenBytes;
+    ASSERT_EQ(pictures.size(), frames() * kRgbBytes);
+    for (std::int64_t k = 0; k < frames(); ++k)
+        ASSERT_EQ(pictures.compare(k * kRgbBytes, kRgbBytes, rgbOf(record(*raw_, k))), 0)
+            << "frame " << k;
+}
+
+TEST_F(WholeShow, StillsShowTheirFramesAndTheSheetASecondEach) {
+    for (const std::int64_t frame : {0, 875}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "still-%05lld.png", static_cast<long long>(frame));
+        const std::string rgb =
+            commandOutput("ffmpeg -v error -i " + file(name) + " -f rawvideo -pix_fmt rgb24 -");
+        EXPECT_EQ(rgb, rgbOf(record(*raw_, frame))) << name;
+    }
+    const std::string size = commandOutput(
+        "ffprobe -v error -show_entries stream=width,height -of csv=p=0 " + file("sheet.png"));
+    const std::int64_t thumbnails = (frames() + 69) / 70;
+    const std::int64_t rows = (thumbnails + 9) / 10;
+    EXPECT_EQ(size, "1666," + std::to_string(6 + rows * 140) + "\n");
+}
+
+TEST_F(WholeShow, TheSameOptionsGiveTheSameFiles) {
+    support::TempDir again;
+    capture::CaptureOptions options;
+    options.raw = (again.path() / "show.raw").string();
+    options.video = (again.path() / "show.mkv").string();
+    const auto result = capture::capture(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    for (const std::string name : {"show.raw", "show.raw.wav", "show.raw.txt", "show.mkv"})
+        EXPECT_TRUE(readFile(again.path() / name) == readFile(file(name))) << name;
+    EXPECT_EQ(result.frameHashes, result_->frameHashes);
+}
+
+TEST_F(WholeShow, WithoutASoundCardTheShowIsTheSameInSilence) {
+    const support::TempDir folder;
+    capture::CaptureOptions options;
+    options.answers = "n2";
+    options.frameLimit = 10 * platform::kRetracesPerSecond;
+    options.raw = (folder.path() / "quiet.raw").string();
+    const auto quiet = capture::capture(options);
+    ASSERT_TRUE(quiet.ok) << quiet.error;
+    ASSERT_EQ(quiet.frames, options.frameLimit);
+    EXPECT_TRUE(std::equal(quiet.frameHashes.begin(), quiet.frameHashes.end(),
+                           result_->frameHashes.begin()));
+    EXPECT_EQ(fs::file_size(options.raw), options.frameLimit * kRecordBytes);
+    const std::string wav = readFile(options.raw + ".wav");
+    ASSERT_EQ(wav.size(), 44u + 10 * platform::kSampleRate * 4);
+    EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
+}
+
+TEST_F(WholeShow, TheTimeOfDayChangesOnlyTheRandomRevealsAndTheDissolve) {
+    capture::CaptureOptions options;
+    options.timeOfDay = {.hours = 21, .minutes = 34, .seconds = 56, .hundredths = 78};
+    const auto other = capture::capture(options);
+    ASSERT_TRUE(other.ok) << other.error;
+    EXPECT_EQ(other.seed, 0x384E'1522u);
+    ASSERT_EQ(other.frameHashes.size(), result_->frameHashes.size());
+    // Stretches of differing frames (a few equal frames may fall inside one): the two random
+    // reveals of the writer (two lines of 18 frames, then four) and the dissolve, which takes
+    // less than a second; every other frame is the same.
+    std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
+    for (std::int64_t k = 0; k < frames(); ++k) {
+        if (other.frameHashes[k] == result_->frameHashes[k])
+            continue;
+        if (stretches.empty() || k - stretches.back().second > 5)
+            stretches.push_back({k, k});
+        stretches.back().second = k;
+    }
+    ASSERT_EQ(stretches.size(), 3u);
+    const std::int64_t longest[] = {2 * 18, 4 * 18, 70};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(stretches[i].second - stretches[i].first + 1, longest[i])
+            << "stretch " << i << ": " << stretches[i].first << ".." << stretches[i].second;
+}
+
+// A capture that cannot be completed says why and leaves no file behind.
+TEST(CaptureFailure, SaysWhyAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(capture::CaptureOptions&, const std::string&)> ask;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"an output in a missing folder",
+         [](auto& o, const auto& dir) { o.raw = dir + "/missing/show.raw"; }, "cannot write "},
+        {"no ffmpeg for a video",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/show.raw";
+             o.video = dir + "/show.mkv";
+             o.ffmpeg = "/nonexistent/ffmpeg";
+         },
+         "cannot find /nonexistent/ffmpeg"},
+        {"an encoder that fails",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/show.raw";
+             o.video = dir + "/show.mkv";
+             o.ffmpeg = "/bin/false";
+         },
+         "/bin/false"},
+        {"a still past the end",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/show.raw";
+             o.stillPrefix = dir + "/still";
+             o.stills = {3, 35};
+         },
+         "no frame 35 for a still: the show has 35 frames"},
+        {"a dialog that ends the intro",
+         [](auto& o, const auto& dir) {
+             o.answers = "q";
+             o.sheet = dir + "/sheet.png";
+         },
+         "exit code 1 after 0 frames"},
+    };
+    for (const auto& c : cases) {
+        const support::TempDir folder;
+        capture::CaptureOptions options;
+        options.frameLimit = 35;
+        c.ask(options, folder.path().string());
+        const auto result = capture::capture(options);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << c.name << ": " << result.error;
+        EXPECT_TRUE(folder.empty()) << c.name;
+    }
+}
+
+TEST(CaptureFailure, WithoutFfmpegTheOtherOutputsStillWork) {
+    const support::TempDir folder;
+    capture::CaptureOptions options;
+    options.ffmpeg = "/nonexistent/ffmpeg";
+    options.frameLimit = 35;
+    options.raw = (folder.path() / "show.raw").string();
+    options.sheet = (folder.path() / "sheet.png").string();
+    options.stills = {7};
+    options.stillPrefix = (folder.path() / "still").string();
+    const auto result = capture::capture(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"sheet.png", "show.raw", "show.raw.txt",
+                                               "show.raw.wav", "still-00007.png"}));
+}
+
+}  // namespace

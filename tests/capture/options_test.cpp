@@ -1,0 +1,79 @@
+#include "capture/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using capture::parseCommandLine;
+
+capture::CommandLine parse(std::vector<std::string_view> args) {
+    return parseCommandLine(args);
+}
+
+TEST(CaptureOptions, TimesAndFramesParseExactlyOrNotAtAll) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::int64_t> frame;
+    };
+    const Case frames[] = {
+        {"0", 0},      {"875", 875}, {"12.5s", 875}, {"0.1s", 7},         {"1s", 70},
+        {"0.99s", 69}, {"", {}},     {"s", {}},      {"-3", {}},          {"1.2.3s", {}},
+        {"12.5", {}},  {"1e3", {}},  {"7x", {}},     {"99999999999", {}},
+    };
+    for (const auto& [text, frame] : frames)
+        EXPECT_EQ(capture::parseFrame(text), frame) << text;
+
+    const auto time = capture::parseTimeOfDay("23:59:58.07");
+    ASSERT_TRUE(time);
+    EXPECT_EQ((std::vector<int>{time->hours, time->minutes, time->seconds, time->hundredths}),
+              (std::vector<int>{23, 59, 58, 7}));
+    EXPECT_EQ(capture::parseTimeOfDay("01:02:03")->hundredths, 0);
+    for (std::string_view bad : {"24:00:00.00", "12:60:00.00", "12:00:60.00", "12:00:00.100",
+                                 "1:00:00.00", "12-00-00.00", "12:00:00.", "aa:bb:cc.dd"})
+        EXPECT_FALSE(capture::parseTimeOfDay(bad)) << bad;
+}
+
+TEST(CaptureOptions, ACommandLineSetsWhatItNames) {
+    const auto line = parse({"--raw", "r", "--still", "3", "--still", "1s", "--answers", "n2",
+                             "--time", "08:09:10.11", "--frames", "2s", "--video", "v.mkv"});
+    ASSERT_EQ(line.error, "");
+    const auto& o = line.options;
+    EXPECT_EQ(o.raw, "r");
+    EXPECT_EQ(o.video, "v.mkv");
+    EXPECT_EQ(o.stills, (std::vector<std::int64_t>{3, 70}));
+    EXPECT_EQ(o.answers, "n2");
+    EXPECT_EQ(o.timeOfDay.minutes, 9);
+    EXPECT_EQ(o.frameLimit, 140);
+    EXPECT_TRUE(o.needsEncoder());
+
+    const auto defaults = parse({"--sheet", "s.png"}).options;
+    EXPECT_EQ(defaults.answers, "y");
+    EXPECT_EQ(defaults.timeOfDay.hours, 12);
+    EXPECT_EQ(defaults.frameLimit, -1);
+    EXPECT_FALSE(defaults.needsEncoder());
+    EXPECT_TRUE(parse({"--help"}).help);
+}
+
+TEST(CaptureOptions, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view says;
+    };
+    const Case cases[] = {
+        {{}, "nothing to write"},
+        {{"--answers", "y"}, "nothing to write"},
+        {{"--raw"}, "--raw needs a value"},
+        {{"--raw", "r", "--bogus"}, "unknown option --bogus"},
+        {{"--raw", "r", "--time", "25:00:00.00"}, "bad time of day"},
+        {{"--raw", "r", "--still", "soon"}, "bad frame"},
+        {{"--raw", "r", "--frames", "0"}, "bad frame"},
+        {{"--raw", "r", "--answers", ""}, "bad keys"},
+    };
+    for (const auto& [args, says] : cases)
+        EXPECT_NE(parse(args).error.find(says), std::string::npos)
+            << parse(args).error << " (expected: " << says << ")";
+}
+
+}  // namespace

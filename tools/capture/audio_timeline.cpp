@@ -1,0 +1,97 @@
+#include "capture/audio_timeline.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/virtual/virtual_machine.h"
+
+namespace capture {
+namespace {
+
+using platform::VirtualMachine;
+
+// Division rounding towards minus infinity, for offsets that may be negative.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+std::int16_t toSample(float value) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+}
+
+}  // namespace
+
+std::int64_t frameStartSample(std::int64_t frame) {
+    return ceilDiv(frame * VirtualMachine::kUnitsPerRetrace, VirtualMachine::kUnitsPerAudioFrame);
+}
+
+void AudioTimeline::firstFrameAt(std::int64_t unit) {
+    firstFrameUnit_ = unit;
+    placeMusic();
+}
+
+void AudioTimeline::musicStartsAt(std::int64_t unit) {
+    musicStartUnit_ = unit;
+    placeMusic();
+}
+
+void AudioTimeline::placeMusic() {
+    // Sample s is heard at unit T0 + 7 s, during music frame floor((T0 + 7 s - A) / 7), so
+    // music frame 0 falls on sample ceil((A - T0) / 7).
+    if (firstFrameUnit_ && musicStartUnit_)
+        musicFirstSample_ =
+            ceilDiv(*musicStartUnit_ - *firstFrameUnit_, VirtualMachine::kUnitsPerAudioFrame);
+}
+
+void AudioTimeline::music(std::span<const float> stereo) {
+    pending_.reserve(pending_.size() + stereo.size());
+    for (float value : stereo)
+        pending_.push_back(toSample(value));
+}
+
+void AudioTimeline::releaseUpTo(std::int64_t end) {
+    while (released_ < end) {
+        const std::int64_t wanted = end - released_;
+        if (!musicFirstSample_ || released_ < *musicFirstSample_) {
+            const std::int64_t musicFrom = musicFirstSample_.value_or(end);
+            emitSilence(std::min(wanted, musicFrom - released_));
+            continue;
+        }
+        const std::int64_t musicFrame = released_ - *musicFirstSample_;
+        if (musicFrame > pendingFirstFrame_) {  // music from before frame 0 is never heard
+            const std::int64_t skipped = std::min<std::int64_t>(
+                musicFrame - pendingFirstFrame_, static_cast<std::int64_t>(pending_.size() / 2));
+            pending_.erase(pending_.begin(), pending_.begin() + 2 * skipped);
+            pendingFirstFrame_ += skipped;
+        }
+        const std::int64_t available = static_cast<std::int64_t>(pending_.size() / 2);
+        if (musicFrame != pendingFirstFrame_ || available == 0)
+            emitSilence(wanted);  // the music has stopped (or was not pulled this far)
+        else
+            emitMusic(std::min(wanted, available));
+    }
+}
+
+void AudioTimeline::emitSilence(std::int64_t samples) {
+    static constexpr std::array<std::int16_t, 2 * 1024> kSilence{};
+    released_ += samples;
+    for (; samples > 0; samples -= 1024) {
+        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(samples, 1024));
+        output_(std::span(kSilence).first(2 * count));
+    }
+}
+
+void AudioTimeline::emitMusic(std::int64_t samples) {
+    const auto count = static_cast<std::size_t>(2 * samples);
+    output_(std::span(pending_).first(count));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+    pendingFirstFrame_ += samples;
+    released_ += samples;
+}
+
+}  // namespace capture

@@ -1,0 +1,141 @@
+#include "capture/capture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "capture/pictures.h"
+#include "capture/raw_dump.h"
+#include "capture/recorder.h"
+#include "capture/recording_machine.h"
+#include "capture/subprocess.h"
+#include "capture/video_encoder.h"
+#include "core/random.h"
+#include "intro/intro.h"
+
+namespace capture {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kExpectedFrames = 4800;  // a little more than the whole show
+
+// A fresh folder for one capture: the intro's working directory (it writes and deletes its
+// module file there) and the encoders' intermediate files. Removed with everything in it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "intro-capture-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw CaptureError("cannot make a scratch folder in " +
+                               fs::temp_directory_path().string());
+        path_ = pattern;
+        fs::create_directory(introFolder());
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    fs::path introFolder() const { return path_ / "intro"; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    fs::path path_;
+};
+
+std::string findEncoder(const CaptureOptions& options) {
+    if (!options.needsEncoder())
+        return {};
+    const auto found = findExecutable(options.ffmpeg);
+    if (!found)
+        throw CaptureError("cannot find " + options.ffmpeg +
+                           ", which makes the videos (Debian's package ffmpeg has it); the raw "
+                           "dump, its WAV and the PNG outputs work without it");
+    return *found;
+}
+
+// Every output asked for, its files created (so an unwritable one fails before the show runs).
+Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch) {
+    const std::string ffmpeg = findEncoder(options);
+    Sinks sinks;
+    if (!options.raw.empty())
+        sinks.push_back(std::make_unique<RawDump>(options.raw));
+    if (!options.stills.empty())
+        sinks.push_back(std::make_unique<Stills>(options.stillPrefix, options.stills));
+    if (!options.sheet.empty())
+        sinks.push_back(std::make_unique<ContactSheet>(options.sheet));
+    if (!options.video.empty())
+        sinks.push_back(std::make_unique<VideoEncoder>(options.video, nativeVideo(), ffmpeg,
+                                                       scratch.file("video")));
+    if (!options.videoLarge.empty())
+        sinks.push_back(std::make_unique<VideoEncoder>(options.videoLarge, largeVideo(), ffmpeg,
+                                                       scratch.file("video-large")));
+    return sinks;
+}
+
+platform::VirtualConfig machineConfig(const CaptureOptions& options, const ScratchFolder& scratch,
+                                      Recorder& recorder) {
+    platform::VirtualConfig config;
+    for (const char key : options.answers)
+        config.keys.push_back(
+            {.kind = platform::Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)});
+    config.environment = {{"ULTRASND", "220"}};
+    config.timeOfDay = options.timeOfDay;
+    config.directory = scratch.introFolder().string();
+    config.onScanout = [&recorder](std::int64_t retrace, const platform::Scanout& scanout) {
+        recorder.scanout(retrace, scanout);
+    };
+    return config;
+}
+
+// What the intro said last, for a run that ended before or without its show.
+std::string lastWords(const platform::VirtualMachine& machine) {
+    std::string text = machine.errors().empty() ? machine.console() : machine.errors();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    const auto lineStart = text.find_last_of('\n');
+    return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+}
+
+void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMachine& machine) {
+    if (exitCode == 0 && frames > 0)
+        return;
+    throw CaptureError("the intro ended with exit code " + std::to_string(exitCode) + " after " +
+                       std::to_string(frames) + " frames; its last words: \"" + lastWords(machine) +
+                       "\"");
+}
+
+}  // namespace
+
+CaptureResult capture(const CaptureOptions& options) {
+    CaptureResult result;
+    result.seed = core::seedFromTime(options.timeOfDay);
+    Progress progress(options.progress,
+                      options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames);
+    try {
+        ScratchFolder scratch;
+        Sinks sinks = makeSinks(options, scratch);
+        Recorder recorder(sinks, options.frameLimit, progress);
+        platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
+        RecordingMachine recording(machine, recorder);
+        result.exitCode = intro::runIntro(recording);
+        checkShowRan(result.exitCode, recorder.frames(), machine);
+        ShowSummary show{.timeOfDay = options.timeOfDay, .seed = result.seed};
+        recorder.finish(show);
+        for (auto& sink : sinks)
+            sink->commit();
+        result.frames = show.frames;
+        result.samples = show.samples;
+        result.frameHashes = recorder.frameHashes();
+        result.ok = true;
+    } catch (const std::exception& error) {
+        result.error = error.what();
+    }
+    result.speed = progress.speed(result.frames);
+    progress.end(result.frames);
+    return result;
+}
+
+}  // namespace capture

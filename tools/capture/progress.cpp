@@ -1,0 +1,43 @@
+#include "capture/progress.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/machine.h"
+
+namespace capture {
+
+Progress::Progress(bool enabled, std::int64_t expectedFrames)
+    : enabled_(enabled), expected_(expectedFrames) {}
+
+double Progress::speed(std::int64_t frames) const {
+    const std::chrono::duration<double> elapsed = Clock::now() - start_;
+    const double shown = static_cast<double>(frames) / platform::kRetracesPerSecond;
+    return elapsed.count() > 0 ? shown / elapsed.count() : 0.0;
+}
+
+void Progress::frameDone(std::int64_t frames) {
+    if (!enabled_)
+        return;
+    const auto now = Clock::now();
+    if (now - shown_ < std::chrono::milliseconds(100))
+        return;
+    shown_ = now;
+    show(frames);
+}
+
+void Progress::end(std::int64_t frames) {
+    if (!enabled_)
+        return;
+    show(frames);
+    std::fputc('\n', stderr);
+}
+
+void Progress::show(std::int64_t frames) const {
+    std::fprintf(stderr, "\rintro-capture: frame %lld of ~%lld, %.0fx real time ",
+                 static_cast<long long>(frames),
+                 static_cast<long long>(std::max(frames, expected_)), speed(frames));
+    std::fflush(stderr);
+}
+
+}  // namespace capture

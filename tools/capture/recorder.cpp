@@ -1,0 +1,60 @@
+#include "capture/recorder.h"
+
+#include "platform/virtual/virtual_machine.h"
+
+namespace capture {
+
+Recorder::Recorder(Sinks& sinks, std::int64_t frameLimit, Progress& progress)
+    : sinks_(sinks),
+      frameLimit_(frameLimit),
+      progress_(progress),
+      timeline_([this](std::span<const std::int16_t> stereo) {
+          toEverySink([stereo](FrameSink& sink) { sink.sound(stereo); });
+      }) {}
+
+template <typename Work>
+void Recorder::toEverySink(Work work) {
+    if (failure_)
+        return;
+    try {
+        for (auto& sink : sinks_)
+            work(*sink);
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+void Recorder::scanout(std::int64_t retrace, const platform::Scanout& scanout) {
+    if (done())
+        return;
+    if (frames_ == 0)
+        timeline_.firstFrameAt(retrace * platform::VirtualMachine::kUnitsPerRetrace);
+    timeline_.releaseUpTo(frameStartSample(frames_));
+    toEverySink([&](FrameSink& sink) { sink.frame(frames_, scanout); });
+    ++frames_;
+    hashes_.push_back(platform::VirtualMachine::hash(scanout));
+    progress_.frameDone(frames_);
+}
+
+void Recorder::musicStarts(std::int64_t unit, bool heard) {
+    musicHeard_ = heard;
+    if (heard)
+        timeline_.musicStartsAt(unit);
+}
+
+void Recorder::music(std::span<const float> stereo) {
+    if (musicHeard_)
+        timeline_.music(stereo);
+}
+
+void Recorder::finish(ShowSummary& show) {
+    show.frames = frames_;
+    show.samples = frameStartSample(frames_);
+    if (frames_ > 0)
+        timeline_.releaseUpTo(show.samples);
+    toEverySink([&](FrameSink& sink) { sink.finish(show); });
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+}  // namespace capture

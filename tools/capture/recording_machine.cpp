@@ -1,0 +1,41 @@
+#include "capture/recording_machine.h"
+
+namespace capture {
+
+void RecordingMachine::endIfDone() {
+    if (recorder_.done())
+        throw platform::QuitRequested{};
+}
+
+void RecordingMachine::waitRetrace() {
+    endIfDone();
+    machine_.waitRetrace();
+}
+
+void RecordingMachine::delay(std::uint32_t ms) {
+    endIfDone();
+    machine_.delay(ms);
+}
+
+void RecordingMachine::pause() {
+    endIfDone();
+    machine_.pause();
+}
+
+void RecordingMachine::textMode() {
+    if (machine_.inGraphicsMode())
+        recorder_.scanout(machine_.retrace() + 1, machine_.screen());
+    machine_.textMode();
+}
+
+void RecordingMachine::startAudio(platform::AudioPull pull, bool device) {
+    recorder_.musicStarts(machine_.now(), device);
+    machine_.startAudio(
+        [this, pull = std::move(pull)](std::span<float> out) {
+            pull(out);
+            recorder_.music(out);
+        },
+        device);
+}
+
+}  // namespace capture

@@ -1,0 +1,50 @@
+// A child program started from an argument vector (never through a shell), fed through a pipe
+// on its standard input. Its standard output is discarded; its error output goes to a log file,
+// for the message when it fails.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace capture {
+
+class Subprocess {
+  public:
+    // Throws CaptureError when the program cannot be started.
+    Subprocess(const std::vector<std::string>& argv, const std::string& errorLog);
+    ~Subprocess();  // a child still running is terminated
+    Subprocess(const Subprocess&) = delete;
+    Subprocess& operator=(const Subprocess&) = delete;
+
+    // Throws CaptureError (after waiting for the child's end) when the child no longer reads.
+    void write(std::span<const std::uint8_t> bytes);
+    // Closes the pipe and waits for the child: its exit code, or 128 + the signal that ended it.
+    int finish();
+
+    // The last lines of the child's error output.
+    std::string errorTail() const;
+
+  private:
+    void closeInput();
+
+    std::string program_;
+    std::string errorLog_;
+    pid_t pid_ = -1;
+    int input_ = -1;  // the pipe's write end
+};
+
+// Runs a program to its end with nothing on its input. Throws CaptureError, saying what it was
+// doing (`what`) and with its messages, unless it exits with 0.
+void run(const std::vector<std::string>& argv, const std::string& errorLog,
+         const std::string& what);
+
+// The path of `name`: itself when it holds a slash, else the first match in PATH; nothing when
+// no executable file is found.
+std::optional<std::string> findExecutable(const std::string& name);
+
+}  // namespace capture
