@@ -1,1 +1,185 @@
-// The live machine: SDL2 window and audio, the terminal.
+#include "platform/live/live_machine.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "platform/live/audio_out.h"
+#include "platform/live/display_link.h"
+#include "platform/live/quit_signal.h"
+#include "platform/live/retrace_timing.h"
+#include "platform/live/terminal.h"
+#include "platform/live/window.h"
+#include "platform/posix_files.h"
+
+namespace platform::live {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::nanoseconds kPause = 500us;
+
+class LiveMachine final : public Machine {
+  public:
+    explicit LiveMachine(DisplayLink& display) : display_(display), start_(Clock::now()) {}
+
+    void waitRetrace() override {
+        const std::int64_t next = nextRetrace(Clock::now() - start_);
+        sleepUntil(start_ + retraceStart(next));
+        publishedRetrace_ = next;
+        publish();
+    }
+
+    void delay(std::uint32_t ms) override {
+        const Clock::time_point now = Clock::now();
+        publishedRetrace_ = currentRetrace(now - start_);
+        publish();
+        sleepUntil(now + std::chrono::milliseconds(ms));
+    }
+
+    void pause() override {
+        const Clock::time_point now = Clock::now();
+        const std::int64_t retrace = currentRetrace(now - start_);
+        if (retrace > publishedRetrace_) {
+            publishedRetrace_ = retrace;
+            publish();
+        }
+        sleepUntil(now + kPause);
+    }
+
+    bool graphicsMode(std::string& why) override {
+        pixels_.fill(0);
+        colours_.fill(0);
+        display_.publish(pixels_, colours_);
+        bool opened = false;
+        display_.call([&](Window& window) { opened = window.open(why); });
+        graphics_ = opened;
+        return opened;
+    }
+
+    void textMode() override {
+        if (!graphics_)
+            return;
+        display_.call([](Window& window) { window.close(); });
+        graphics_ = false;
+        terminal_.clear();
+    }
+
+    FrameBuffer& frameBuffer() override { return pixels_; }
+
+    void setColours(std::span<const std::uint8_t, kColourTableBytes> table) override {
+        std::ranges::copy(table, colours_.begin());
+    }
+
+    void write(std::string_view text) override { terminal_.write(text); }
+    void writeError(std::string_view line) override { terminal_.writeError(line); }
+    Key readKey() override { return terminal_.readKey(); }
+
+    std::optional<std::string> env(std::string_view name) override { return processEnv(name); }
+    std::int32_t freeSpace() override { return files_.freeSpace(); }
+    TimeOfDay timeOfDay() override;
+
+    FileOpened createFile(std::string_view name, bool exclusive) override {
+        return files_.create(name, exclusive);
+    }
+    FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
+        return files_.write(file, bytes);
+    }
+    DosError closeFile(FileHandle file) override { return files_.close(file); }
+    DosError removeFile(std::string_view name) override { return files_.remove(name); }
+    FileRead readFile(std::string_view name) override { return files_.read(name); }
+    bool fileExists(std::string_view name) override { return files_.exists(name); }
+
+    void startAudio(AudioPull pull, bool device) override { audio_.start(std::move(pull), device); }
+    std::int64_t audibleFrame() override { return audio_.audibleFrame(); }
+    void stopAudio() override { audio_.stop(); }
+
+    bool quitRequested() override { return quitRaised(); }
+
+  private:
+    // Sleeps until `deadline`; a quit request ends the sleep by throwing QuitRequested.
+    static void sleepUntil(Clock::time_point deadline);
+
+    // Hands the display the screen as it stands (only in graphics mode).
+    void publish() {
+        if (graphics_)
+            display_.publish(pixels_, colours_);
+    }
+
+    DisplayLink& display_;
+    Terminal terminal_;
+    PosixFiles files_{"."};
+    AudioOut audio_;
+    FrameBuffer pixels_{};
+    ColourRegisters colours_{};
+    Clock::time_point start_;
+    std::int64_t publishedRetrace_ = -1;  // the retrace whose scanout was handed out last
+    bool graphics_ = false;
+};
+
+void LiveMachine::sleepUntil(Clock::time_point deadline) {
+    for (;;) {
+        if (quitRaised())
+            throw QuitRequested{};
+        const std::chrono::nanoseconds left = deadline - Clock::now();
+        if (left <= 0ns)
+            return;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec timeout{.tv_sec = seconds.count(), .tv_nsec = (left - seconds).count()};
+        pollfd quit{.fd = quitDescriptor(), .events = POLLIN, .revents = 0};
+        ::ppoll(&quit, 1, &timeout, nullptr);
+    }
+}
+
+TimeOfDay LiveMachine::timeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(now);
+    const std::time_t whole = std::chrono::system_clock::to_time_t(seconds);
+    std::tm local{};
+    ::localtime_r(&whole, &local);
+    const auto hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - seconds) / 10;
+    return {.hours = static_cast<std::uint8_t>(local.tm_hour),
+            .minutes = static_cast<std::uint8_t>(local.tm_min),
+            .seconds = static_cast<std::uint8_t>(local.tm_sec),
+            .hundredths = static_cast<std::uint8_t>(hundredths.count())};
+}
+
+}  // namespace
+}  // namespace platform::live
+
+namespace platform {
+
+int runOnLiveMachine(const std::function<int(Machine&)>& intro) {
+    live::installQuitSignals();
+    // The quit signals are ours; SDL must not turn them into its own events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    live::DisplayLink display;
+    int code = 0;
+    std::exception_ptr failure;
+    {
+        live::Window window;
+        live::LiveMachine machine(display);
+        std::thread cpu([&] {
+            try {
+                code = intro(machine);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            display.finish();
+        });
+        window.prepare();  // while the dialog runs on the terminal
+        display.run(window);
+        cpu.join();
+    }  // the machine stops its sound, then the window closes
+    SDL_Quit();
+    if (failure)
+        std::rethrow_exception(failure);
+    return code;
+}
+
+}  // namespace platform

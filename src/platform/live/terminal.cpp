@@ -1,0 +1,144 @@
+#include "platform/live/terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "platform/live/quit_signal.h"
+#include "platform/live/terminal_keys.h"
+
+namespace platform::live {
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+// How long the rest of an escape sequence may take to arrive before the bytes count as typed.
+constexpr int kSequenceTimeout_ms = 30;
+
+// The terminal's settings from before one-key mode, for putting them back. Process-wide so that
+// an exit while a key is awaited can restore them too.
+termios savedSettings{};
+std::atomic<bool> rawModeOn{false};
+
+void restoreTerminal() {
+    if (rawModeOn.exchange(false))
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+}
+
+// One-key, no-echo mode for the lifetime of the object; Ctrl-C arrives as a byte.
+class OneKeyMode {
+  public:
+    explicit OneKeyMode(bool active) {
+        if (!active || ::tcgetattr(STDIN_FILENO, &savedSettings) != 0)
+            return;
+        termios raw = savedSettings;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        rawModeOn.store(true);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    ~OneKeyMode() { restoreTerminal(); }
+    OneKeyMode(const OneKeyMode&) = delete;
+    OneKeyMode& operator=(const OneKeyMode&) = delete;
+};
+
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+Terminal::Terminal()
+    : inputIsTerminal_(::isatty(STDIN_FILENO) == 1),
+      outputIsTerminal_(::isatty(STDOUT_FILENO) == 1) {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(restoreTerminal); });
+}
+
+void Terminal::write(std::string_view text) {
+    writeAll(STDOUT_FILENO, text);
+}
+
+void Terminal::writeError(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    writeAll(STDERR_FILENO, text);
+}
+
+void Terminal::clear() {
+    if (outputIsTerminal_)
+        write("\x1b[2J\x1b[H");
+}
+
+Terminal::ReadResult Terminal::readByte(int timeout_ms) {
+    for (;;) {
+        pollfd fds[2] = {{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0},
+                         {.fd = quitDescriptor(), .events = POLLIN, .revents = 0}};
+        const int ready = ::poll(fds, 2, timeout_ms);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return {.what = Read::Timeout};
+        if (ready < 0 || fds[1].revents != 0)
+            return {.what = ready < 0 ? Read::End : Read::Quit};
+        std::uint8_t byte = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return {.what = Read::End};
+        return {.what = Read::Byte, .byte = byte};
+    }
+}
+
+void Terminal::readEscapeSequence() {
+    std::string bytes(1, static_cast<char>(kEscape));
+    for (;;) {
+        const ReadResult next = readByte(kSequenceTimeout_ms);
+        const bool complete = next.what != Read::Byte;
+        if (!complete)
+            bytes += static_cast<char>(next.byte);
+        const DecodedKeys decoded = decodeTerminalKeys(bytes, complete);
+        if (!decoded.needMore) {
+            pending_.insert(pending_.end(), decoded.keys.begin(), decoded.keys.end());
+            return;
+        }
+    }
+}
+
+Key Terminal::readKey() {
+    if (pending_.empty()) {
+        if (quitRaised())
+            return {.kind = Key::Kind::Break};
+        const OneKeyMode oneKey(inputIsTerminal_);
+        const ReadResult first = readByte(-1);
+        if (first.what == Read::Quit)
+            return {.kind = Key::Kind::Break};
+        if (first.what != Read::Byte)
+            return {.kind = Key::Kind::EndOfInput};
+        if (first.byte == kEscape && inputIsTerminal_)
+            readEscapeSequence();
+        else
+            pending_.push_back(first.byte);
+    }
+    const std::uint8_t byte = pending_.front();
+    pending_.pop_front();
+    if (byte == kCtrlC)
+        return {.kind = Key::Kind::Break};
+    return {.kind = Key::Kind::Byte, .byte = byte};
+}
+
+}  // namespace platform::live

@@ -1,0 +1,135 @@
+#include "platform/live/window.h"
+
+#include <string_view>
+
+#include "platform/live/picture_layout.h"
+#include "platform/live/scanout_pixels.h"
+#include "platform/live/sdl_subsystems.h"
+
+namespace platform::live {
+namespace {
+
+constexpr const char* kTitle = "intro";
+
+Size usableDesktop() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0)
+        return {};
+    return {bounds.w, bounds.h};
+}
+
+// Names only the video drivers that put a window on a screen, unless the user chose one with
+// SDL_VIDEODRIVER: without a display SDL would fall back to drawing nowhere, and the show would
+// run unseen instead of saying that no window can be had.
+void preferVisibleVideoDrivers() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev")
+            continue;
+        if (!drivers.empty())
+            drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+}  // namespace
+
+Window::~Window() {
+    close();
+    if (videoStarted_)
+        stopSdlSubsystem(SDL_INIT_VIDEO);
+}
+
+void Window::prepare() {
+    if (videoStarted_)
+        return;
+    preferVisibleVideoDrivers();
+    videoStarted_ = startSdlSubsystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(std::string& why) {
+    prepare();
+    if (!videoStarted_) {
+        why = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const Size size = defaultWindowSize(usableDesktop());
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ != nullptr)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ != nullptr)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (texture_ == nullptr) {
+        why = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Window::close() {
+    if (texture_ != nullptr)
+        SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr)
+        SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+void Window::show(const Scanout& scanout) {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) != 0)
+        return;
+    scanoutToPixels(scanout, static_cast<std::uint8_t*>(texels), static_cast<std::size_t>(pitch));
+    SDL_UnlockTexture(texture_);
+    present();
+}
+
+void Window::present() {
+    Size output{};
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const Rect area = pictureRect(output);
+    const SDL_Rect target{area.x, area.y, area.width, area.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::toggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::handleEvents() {
+    bool closeAsked = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT)
+            closeAsked = true;
+        if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                closeAsked = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                present();
+        }
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+            (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
+            toggleFullscreen();
+    }
+    return closeAsked;
+}
+
+}  // namespace platform::live

@@ -1,0 +1,49 @@
+// The graphics mode's window: a 320 x 200 picture converted through the colour registers,
+// scaled without smoothing into the largest 4:3 area of a resizable window. Lives on the main
+// thread, as SDL wants; Alt+Enter toggles desktop fullscreen.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform::live {
+
+class Window {
+  public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Connects to the window system ahead of open(), so that the window comes up sooner; a
+    // failure here is reported by open().
+    void prepare();
+
+    // Opens the window, to be shown from the next show() on; false with a one-line reason when
+    // it cannot be had.
+    bool open(std::string& why);
+    // Closes the window; the connection to the window system stays until destruction.
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Converts `scanout` into the picture and presents it (with vsync where the driver has it).
+    void show(const Scanout& scanout);
+
+    // Handles the pending window events: a redraw after exposure or resizing, the fullscreen
+    // toggle. Returns true when the viewer asked to close the window.
+    bool handleEvents();
+
+  private:
+    void present();
+    void toggleFullscreen();
+
+    bool videoStarted_ = false;  // SDL's video subsystem, held from prepare() or open() on
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace platform::live

@@ -1,0 +1,128 @@
+// The live machine's pure pieces: key decoding, the audible-frame estimate, the retrace
+// schedule and the picture's place in the window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/live/audible_position.h"
+#include "platform/live/picture_layout.h"
+#include "platform/live/retrace_timing.h"
+#include "platform/live/scanout_pixels.h"
+#include "platform/live/terminal_keys.h"
+
+namespace {
+
+using namespace platform::live;
+using std::chrono::nanoseconds;
+using Bytes = std::vector<std::uint8_t>;
+
+struct KeyCase {
+    std::string bytes;
+    bool complete;  // nothing more arrived in time
+    bool needMore;
+    Bytes keys;
+};
+
+TEST(TerminalKeys, SequencesBecomePcKeysAndAnythingElsePassesThrough) {
+    const std::vector<KeyCase> cases = {
+        {"\x1b[A", false, false, {0, 72}},           // cursor up
+        {"\x1bOD", false, false, {0, 75}},           // cursor left, application mode
+        {"\x1b[6~", false, false, {0, 81}},          // page down
+        {"\x1bOP", false, false, {0, 59}},           // F1
+        {"\x1b[21~", false, false, {0, 68}},         // F10: a prefix of nothing longer
+        {"\x1b[1", false, true, {}},                 // home or F5..F8 may follow
+        {"\x1b", false, true, {}},                   // a sequence may follow
+        {"\x1b", true, false, {0x1b}},               // the Escape key alone
+        {"\x1b[1", true, false, {0x1b, '[', '1'}},   // cut short
+        {"\x1b[Z", false, false, {0x1b, '[', 'Z'}},  // unknown: as typed
+        {"\x1bx", false, false, {0x1b, 'x'}},
+    };
+    for (const KeyCase& c : cases) {
+        const DecodedKeys decoded = decodeTerminalKeys(c.bytes, c.complete);
+        EXPECT_EQ(decoded.needMore, c.needMore) << c.bytes.substr(1);
+        EXPECT_EQ(decoded.keys, c.keys) << c.bytes.substr(1);
+    }
+}
+
+TEST(AudiblePosition, MovesAt48kHzFromItsAnchorWithinWhatWasPulled) {
+    constexpr nanoseconds ms{1'000'000};
+    AudiblePosition position;
+    position.anchor(-2048, 0 * ms);  // a device holding two buffers, nothing handed yet
+    EXPECT_EQ(position.heard(5 * ms), -2048 + 5 * 48);
+    position.pulled(1024);
+    position.anchor(1024 - 2048, 21 * ms);
+    EXPECT_EQ(position.heard(21 * ms), -1024);  // the first frames are still on their way
+    EXPECT_EQ(position.heard(42 * ms), 1024 - 2048 + 21 * 48);
+    position.pulled(1024);
+    position.anchor(0, 43 * ms);
+    EXPECT_EQ(position.heard(53 * ms), 480);
+    EXPECT_EQ(position.heard(500 * ms), 2047);  // a late device: never beyond the last pulled
+    position.pulled(1024);
+    position.anchor(1000, 501 * ms);            // a re-anchor that would go back
+    EXPECT_EQ(position.heard(501 * ms), 2047);  // holds
+    EXPECT_EQ(position.heard(531 * ms), 1000 + 30 * 48);
+}
+
+TEST(RetraceTiming, RetraceKBeginsAtKSeventiethsOfASecond) {
+    constexpr nanoseconds second{1'000'000'000};
+    EXPECT_EQ(retraceStart(70), second);
+    EXPECT_EQ(retraceStart(1), nanoseconds(14'285'715));  // rounded up to the next tick
+    EXPECT_EQ(nextRetrace(nanoseconds(0)), 1);
+    EXPECT_EQ(nextRetrace(retraceStart(5) - nanoseconds(1)), 5);
+    EXPECT_EQ(nextRetrace(retraceStart(5)), 6);  // at a boundary: the one after
+    EXPECT_EQ(currentRetrace(retraceStart(5)), 5);
+    EXPECT_EQ(nextRetrace(retraceStart(4'200'000) + second / 2), 4'200'036);  // after 16 hours
+}
+
+TEST(PictureLayout, FourByThreeLetterboxedAndAFittingFirstSize) {
+    struct Case {
+        Size output;
+        Rect picture;
+    };
+    const std::vector<Case> cases = {
+        {{1280, 960}, {0, 0, 1280, 960}},
+        {{1920, 1080}, {240, 0, 1440, 1080}},
+        {{800, 900}, {0, 150, 800, 600}},
+        {{1001, 750}, {0, 0, 1000, 750}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pictureRect(c.output), c.picture) << c.output.width << "x" << c.output.height;
+
+    EXPECT_EQ(defaultWindowSize({1920, 1040}), (Size{1280, 960}));
+    EXPECT_EQ(defaultWindowSize({1024, 768}), (Size{960, 720}));
+    EXPECT_EQ(defaultWindowSize({800, 560}), (Size{640, 480}));
+    EXPECT_EQ(defaultWindowSize({}), (Size{640, 480}));  // unknown desktop
+}
+
+TEST(ScanoutPixels, ColourComponentsSpanTheFullByteRange) {
+    EXPECT_EQ(componentToByte(0), 0);
+    EXPECT_EQ(componentToByte(63), 255);
+    EXPECT_EQ(componentToByte(40), 162);
+    EXPECT_EQ(componentToByte(43), 174);
+    EXPECT_EQ(componentToByte(64 + 40), 162);  // the DAC has six bits
+}
+
+TEST(ScanoutPixels, EachIndexBecomesItsRegistersColourInRowsAPitchApart) {
+    platform::Scanout scanout;
+    scanout.pixels.fill(15);
+    scanout.pixels[199 * 320 + 319] = 7;
+    scanout.colours[3 * 15 + 1] = 40;
+    scanout.colours[3 * 15 + 2] = 43;
+    scanout.colours[3 * 7] = 63;
+    constexpr std::size_t kPitch = 1300;  // 20 bytes beyond a row
+    std::vector<std::uint8_t> rows(200 * kPitch, 0xee);
+    scanoutToPixels(scanout, rows.data(), kPitch);
+    const auto pixel = [&](int x, int y) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, rows.data() + y * kPitch + 4 * x, 4);
+        return value;
+    };
+    EXPECT_EQ(pixel(0, 0), 0xff00a2aeu);
+    EXPECT_EQ(pixel(318, 199), 0xff00a2aeu);
+    EXPECT_EQ(pixel(319, 199), 0xffff0000u);
+    EXPECT_EQ(rows[1280], 0xee);  // the row's padding is left alone
+}
+
+}  // namespace
