@@ -5,7 +5,10 @@
 namespace intro {
 
 void runtimeError(platform::Machine& machine, platform::DosError error) {
-    machine.write("\nRuntime error " + std::to_string(error) + "\n");
+    std::string report = "\nRuntime error ";
+    report += std::to_string(error);
+    report += '\n';
+    machine.write(report);
     throw core::ProgramExit{error};
 }
 

@@ -92,8 +92,9 @@ class Machine {
     // ---- Clock and retrace -------------------------------------------------------------
     // Returns at the start of the next retrace after now (retrace k begins at t0 + k / 70 s).
     // A late caller waits for the following retrace; it never returns twice for one retrace.
-    // The display's scanout of that retrace is the frame buffer and colour registers as they
-    // stand when this returns. Throws QuitRequested.
+    // What the display shows for that retrace is the frame buffer and colour registers as they
+    // stand when the program next waits: drawing and colour uploads made right after the retrace
+    // begins (during the vertical blank) are seen in that very frame. Throws QuitRequested.
     virtual void waitRetrace() = 0;
 
     // Returns after `ms` milliseconds. Retraces that pass meanwhile scan out the screen as it

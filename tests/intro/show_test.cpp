@@ -126,10 +126,10 @@ TEST(Show, FramesAreExactlyAsRecorded) {
     // the squash, the title, the cross sweep, the fade, the dots, the tongue, the dissolve, the
     // figure, the closing line, the last wipe): any change to any scene shows here.
     const std::map<std::size_t, std::uint64_t> expected{
-        {130, 0x2bfae0b684493da5ull},  {500, 0x861d6b0685dd372eull},  {630, 0x3ff6450d4ebdc2f5ull},
-        {1100, 0x4aa40ca6daa8d736ull}, {1760, 0x3ad0b38f6ee6f567ull}, {2300, 0x00dad183a7ace045ull},
-        {2950, 0xf650c3cf99456203ull}, {3200, 0x7eb5c6ed6ffd1d31ull}, {4000, 0x682991be19d151c7ull},
-        {4550, 0xcbb9898d3dc340e6ull}, {4700, 0xce652a4d6168b9ddull},
+        {130, 0x2bfae0b684493da5ull},  {500, 0x92835eb175a6741eull},  {630, 0x359c80d58857aff8ull},
+        {1100, 0x0a64511b77672c8aull}, {1760, 0x72f8cc7839165819ull}, {2300, 0x09581d0034b3ca11ull},
+        {2950, 0xf650c3cf99456203ull}, {3200, 0x7eb5c6ed6ffd1d31ull}, {4000, 0x280922f730b83b99ull},
+        {4550, 0xcbb9898d3dc340e6ull}, {4700, 0x3bfecdd63b1ffc91ull},
     };
     for (const auto& [frame, hash] : expected)
         EXPECT_EQ(show().hashes.at(frame), hash) << "frame " << frame;

@@ -24,17 +24,20 @@ TEST(VirtualMachine, RecordsOneScanoutPerRetraceInGraphicsModeOnly) {
     std::string why;
     ASSERT_TRUE(vm.graphicsMode(why));
     vm.frameBuffer()[0] = 7;
-    vm.waitRetrace();
+    vm.waitRetrace();  // retrace 2: what is drawn now, during its blank, is what it shows
     vm.frameBuffer()[0] = 9;
-    vm.delay(50);  // three retraces pass during the delay, each showing the 9
-    ASSERT_EQ(vm.scanouts().size(), 4u);
-    EXPECT_EQ(vm.scanoutRetraces(), (std::vector<std::int64_t>{2, 3, 4, 5}));
-    EXPECT_EQ(vm.scanouts()[0].pixels[0], 7);
-    EXPECT_EQ(vm.scanouts()[3].pixels[0], 9);
-    EXPECT_EQ(vm.scanoutHashes()[1], VirtualMachine::hash(vm.scanouts()[1]));
-    vm.textMode();
+    vm.delay(50);  // retraces 3, 4 and 5 pass during the delay, each showing the 9
+    vm.frameBuffer()[0] = 11;
+    vm.waitRetrace();  // retrace 6
+    vm.frameBuffer()[0] = 13;
+    vm.textMode();  // the frame of retrace 6 is complete
     vm.waitRetrace();
-    EXPECT_EQ(vm.scanouts().size(), 4u);
+    ASSERT_EQ(vm.scanouts().size(), 5u);
+    EXPECT_EQ(vm.scanoutRetraces(), (std::vector<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(vm.scanouts()[0].pixels[0], 9);
+    EXPECT_EQ(vm.scanouts()[3].pixels[0], 9);
+    EXPECT_EQ(vm.scanouts()[4].pixels[0], 13);
+    EXPECT_EQ(vm.scanoutHashes()[1], VirtualMachine::hash(vm.scanouts()[1]));
 }
 
 TEST(VirtualMachine, SoundIsPulledUpToTheFrameBeingHeard) {

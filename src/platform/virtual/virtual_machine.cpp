@@ -32,19 +32,36 @@ std::uint64_t VirtualMachine::hash(const Scanout& scanout) {
     return h ^ (h >> 32);
 }
 
+void VirtualMachine::takeScanout(std::int64_t retrace) {
+    if (!graphics_ || !config_.recordScanouts)
+        return;
+    scanoutRetraces_.push_back(retrace);
+    hashes_.push_back(hash(screen_));
+    if (config_.keepScanouts)
+        scanouts_.push_back(screen_);
+    if (config_.onScanout)
+        config_.onScanout(retrace, screen_);
+}
+
+void VirtualMachine::takePendingScanout() {
+    if (pendingRetrace_ >= 0)
+        takeScanout(pendingRetrace_);
+    pendingRetrace_ = -1;
+}
+
 void VirtualMachine::advanceTo(std::int64_t time) {
+    // The program waits again: the work of the frame that began at the last retrace is done.
+    takePendingScanout();
     for (std::int64_t k = now_ / kUnitsPerRetrace + 1; k * kUnitsPerRetrace <= time; ++k) {
         now_ = k * kUnitsPerRetrace;
         if (pull_)
             renderAudioUpTo((now_ - audioStart_) / kUnitsPerAudioFrame);
-        if (!graphics_ || !config_.recordScanouts)
-            continue;
-        scanoutRetraces_.push_back(k);
-        hashes_.push_back(hash(screen_));
-        if (config_.keepScanouts)
-            scanouts_.push_back(screen_);
-        if (config_.onScanout)
-            config_.onScanout(k, screen_);
+        // A retrace the wait ends on shows what the program draws during it; one that passes
+        // within the wait shows the screen as it stands.
+        if (now_ == time && graphics_)
+            pendingRetrace_ = k;
+        else
+            takeScanout(k);
     }
     now_ = time;
     if (pull_)
@@ -98,6 +115,7 @@ bool VirtualMachine::graphicsMode(std::string&) {
 }
 
 void VirtualMachine::textMode() {
+    takePendingScanout();
     graphics_ = false;
 }
 

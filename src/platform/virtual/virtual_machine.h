@@ -93,7 +93,9 @@ class VirtualMachine final : public Machine {
     static std::uint64_t hash(const Scanout& scanout);
 
   private:
-    void advanceTo(std::int64_t time);  // records the retraces passed, renders sound up to time
+    void advanceTo(std::int64_t time);
+    void takeScanout(std::int64_t retrace);
+    void takePendingScanout();  // records the retraces passed, renders sound up to time
     void renderAudioUpTo(std::int64_t frame);
     void throwIfQuit();
 
@@ -105,6 +107,7 @@ class VirtualMachine final : public Machine {
     std::size_t nextKey_ = 0;
     std::int64_t now_ = 0;
     bool graphics_ = false;
+    std::int64_t pendingRetrace_ = -1;  // the retrace whose frame the program is drawing
     std::vector<std::int64_t> scanoutRetraces_;
     std::vector<std::uint64_t> hashes_;
     std::vector<Scanout> scanouts_;
