@@ -134,6 +134,7 @@ TEST(LiveWindow, WithoutADisplayTheProgramSaysSoAndLeavesNothingBehind) {
     PtyProcess intro(INTRO_BINARY, directory.path().string(),
                      {{"DISPLAY", std::nullopt},
                       {"WAYLAND_DISPLAY", std::nullopt},
+                      {"XDG_RUNTIME_DIR", std::nullopt},  // where a default Wayland socket lives
                       {"SDL_VIDEODRIVER", std::nullopt},
                       {"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
