@@ -27,27 +27,25 @@ class LiveMachine final : public Machine {
   public:
     explicit LiveMachine(DisplayLink& display) : display_(display), start_(Clock::now()) {}
 
+    // Each wait first hands the display what was drawn since the last retrace, so that drawing
+    // done right after a retrace begins is seen in that very frame.
     void waitRetrace() override {
-        const std::int64_t next = nextRetrace(Clock::now() - start_);
-        sleepUntil(start_ + retraceStart(next));
-        publishedRetrace_ = next;
-        publish();
+        const Clock::time_point now = Clock::now();
+        scanOut(now);
+        sleepUntil(start_ + retraceStart(nextRetrace(now - start_)));
     }
 
     void delay(std::uint32_t ms) override {
         const Clock::time_point now = Clock::now();
-        publishedRetrace_ = currentRetrace(now - start_);
-        publish();
+        scanOut(now);
         sleepUntil(now + std::chrono::milliseconds(ms));
     }
 
+    // Scans out once per retrace: at the first pause after each retrace begins.
     void pause() override {
         const Clock::time_point now = Clock::now();
-        const std::int64_t retrace = currentRetrace(now - start_);
-        if (retrace > publishedRetrace_) {
-            publishedRetrace_ = retrace;
-            publish();
-        }
+        if (currentRetrace(now - start_) > scannedRetrace_)
+            scanOut(now);
         sleepUntil(now + kPause);
     }
 
@@ -104,8 +102,10 @@ class LiveMachine final : public Machine {
     // Sleeps until `deadline`; a quit request ends the sleep by throwing QuitRequested.
     static void sleepUntil(Clock::time_point deadline);
 
-    // Hands the display the screen as it stands (only in graphics mode).
-    void publish() {
+    // Hands the display the screen as it stands (only in graphics mode) as the scanout of the
+    // retrace under way at `now`.
+    void scanOut(Clock::time_point now) {
+        scannedRetrace_ = currentRetrace(now - start_);
         if (graphics_)
             display_.publish(pixels_, colours_);
     }
@@ -117,7 +117,7 @@ class LiveMachine final : public Machine {
     FrameBuffer pixels_{};
     ColourRegisters colours_{};
     Clock::time_point start_;
-    std::int64_t publishedRetrace_ = -1;  // the retrace whose scanout was handed out last
+    std::int64_t scannedRetrace_ = -1;  // the retrace whose scanout was handed out last
     bool graphics_ = false;
 };
 
