@@ -1,3 +1,8 @@
+// The intro on the live machine: its dialog in the terminal, then a window with sound.
+#include "intro/intro.h"
+#include "platform/live/live_machine.h"
+
 int main() {
-    return 0;
+    return platform::runOnLiveMachine(
+        [](platform::Machine& machine) { return intro::runIntro(machine); });
 }
