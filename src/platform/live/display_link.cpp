@@ -40,7 +40,7 @@ void DisplayLink::finish() {
     wake_.notify_all();
 }
 
-void DisplayLink::run(Window& window) {
+void DisplayLink::run(Window& window, const std::function<void()>& presented) {
     constexpr std::uint64_t kNothingShown = ~std::uint64_t{0};
     Scanout shown{};
     std::uint64_t shownGeneration = kNothingShown;
@@ -71,8 +71,11 @@ void DisplayLink::run(Window& window) {
         lock.unlock();
         if (window.isOpen() && window.handleEvents())
             raiseQuit();
-        if (present)
+        if (present) {
             window.show(shown);
+            if (presented)
+                presented();
+        }
         if (!window.isOpen())
             shownGeneration = kNothingShown;  // a window opened later shows the latest at once
         lock.lock();

@@ -27,8 +27,9 @@ class DisplayLink {
     void finish();
 
     // The display loop, on the main thread: does the chores, handles the window's events and
-    // presents each new scanout (a window just opened shows the latest one), until finish().
-    void run(Window& window);
+    // presents each new scanout (a window just opened shows the latest one), until finish();
+    // `presented`, if any, is called after each present.
+    void run(Window& window, const std::function<void()>& presented);
 
   private:
     std::mutex mutex_;

@@ -154,7 +154,8 @@ TimeOfDay LiveMachine::timeOfDay() {
 
 namespace platform {
 
-int runOnLiveMachine(const std::function<int(Machine&)>& intro) {
+int runOnLiveMachine(const std::function<int(Machine&)>& intro,
+                     const std::function<void()>& presented) {
     live::installQuitSignals();
     // The quit signals are ours; SDL must not turn them into its own events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -173,7 +174,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro) {
             display.finish();
         });
         window.prepare();  // while the dialog runs on the terminal
-        display.run(window);
+        display.run(window, presented);
         cpu.join();
     }  // the machine stops its sound, then the window closes
     SDL_Quit();

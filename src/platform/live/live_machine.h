@@ -14,6 +14,10 @@ namespace platform {
 // the intro asks for the graphics mode. Returns once the intro has returned and everything is
 // torn down: window closed, sound stopped, terminal restored. An exception that leaves the intro
 // is thrown again here, after the teardown.
-int runOnLiveMachine(const std::function<int(Machine&)>& intro);
+//
+// `presented`, when given, is called on the display thread right after each new picture has been
+// presented: for measuring the display, never for changing it.
+int runOnLiveMachine(const std::function<int(Machine&)>& intro,
+                     const std::function<void()>& presented = {});
 
 }  // namespace platform
