@@ -205,7 +205,11 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     bool running() const { return display_ >= 0; }
-    std::string name() const { return ":" + std::to_string(display_); }
+    std::string name() const {
+        std::string display = ":";
+        display += std::to_string(display_);
+        return display;
+    }
 
     // The first window whose title is exactly `title`, waiting up to `patience` for it.
     std::optional<std::uint32_t> findWindow(const std::string& title,

@@ -66,7 +66,9 @@ std::string pulsingChord(const std::string& chord) {
 
 // A bar whose first row is a snare hit on this channel, doubling the downbeat of the drums.
 std::string landing(const std::string& bar) {
-    return "s" + bar.substr(bar.find(' '));
+    std::string landed = "s";
+    landed += bar.substr(bar.find(' '));
+    return landed;
 }
 
 const std::string kAm = "A-1:037", kF = "F-1:047", kC = "C-2:047", kG = "G-1:047", kDm = "D-2:037",
