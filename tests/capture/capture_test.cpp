@@ -108,12 +108,12 @@ TEST_F(WholeShow, RawDumpHoldsEveryScanoutOfTheShow) {
     ASSERT_EQ(intro::runIntro(machine), 0);
     const auto& expected = machine.scanoutHashes();
 
-    // Every retrace of the show, then the closing frame: the screen as the show left it, the
-    // last wipe complete.
+    // Every retrace of the show and nothing else; the last shows the screen as the show left
+    // it, the last wipe complete.
     ASSERT_EQ(raw_->size() % kRecordBytes, 0u);
-    ASSERT_EQ(frames(), static_cast<std::int64_t>(expected.size()) + 1);
+    ASSERT_EQ(frames(), static_cast<std::int64_t>(expected.size()));
     EXPECT_GT(frames(), 67 * platform::kRetracesPerSecond);  // the whole show, about 68 s
-    for (std::int64_t k = 0; k + 1 < frames(); ++k)
+    for (std::int64_t k = 0; k < frames(); ++k)
         ASSERT_EQ(VirtualMachine::hash(record(*raw_, k)), expected[k]) << "frame " << k;
     const Scanout last = record(*raw_, frames() - 1);
     EXPECT_EQ(VirtualMachine::hash(last), VirtualMachine::hash(machine.screen()));
@@ -130,7 +130,7 @@ TEST_F(WholeShow, RawDumpHoldsEveryScanoutOfTheShow) {
         EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
 }
 
-TEST_F(WholeShow, PicturesChangeOneFrameAfterTheRowsTheyWaitFor) {
+TEST_F(WholeShow, PicturesChangeWithinAFrameOfTheRowsTheyWaitFor) {
     // The sound starts with frame 0, silent until the music begins. Rows 0..15 of position 0 take
     // 88 ticks (6 and 5 alternately), rows 0..19 110, rows 0..31 176, at 51 ticks a second.
     const auto samples = wavSamples();
@@ -140,7 +140,8 @@ TEST_F(WholeShow, PicturesChangeOneFrameAfterTheRowsTheyWaitFor) {
 
     // After the picture appears, the first changes are the eye shutting at row 16, opening at
     // row 20 and the colour banks at row 32. Each is drawn right after the retrace that follows
-    // the end of the wait, so it shows from the next scanout on.
+    // the end of the wait, so the frame of that retrace, which begins within a frame of the row,
+    // is the first to show it.
     std::vector<std::int64_t> changes;
     for (std::int64_t k = 2; k < frames() && changes.size() < 3; ++k)
         if (raw_->compare(k * kRecordBytes, kRecordBytes, *raw_, (k - 1) * kRecordBytes,
@@ -150,8 +151,7 @@ TEST_F(WholeShow, PicturesChangeOneFrameAfterTheRowsTheyWaitFor) {
     const std::int64_t ticks[] = {88, 110, 176};
     for (int i = 0; i < 3; ++i) {
         const std::int64_t rowStart = musicStart + ticks[i] * platform::kSampleRate / 51;
-        const std::int64_t frameAfterWait = changes[i] - 1;
-        const std::int64_t lag = frameAfterWait * platform::kSampleRate / 70 - rowStart;
+        const std::int64_t lag = changes[i] * platform::kSampleRate / 70 - rowStart;
         constexpr std::int64_t kSlack = 16;  // the wait's poll step, the music's first sample
         EXPECT_GT(lag, -kSlack) << "change " << i << " at frame " << changes[i];
         EXPECT_LE(lag, kSamplesPerFrame + kSlack) << "change " << i << " at frame " << changes[i];

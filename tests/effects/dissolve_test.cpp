@@ -77,15 +77,17 @@ TEST_P(Dissolve, PausesThenShowsTwentyNewCellsAFrameInPickOrder) {
 
     EXPECT_EQ(vm.retrace(), kPauseRetraces + kFrames);
     EXPECT_EQ(state.seed, replay);
+    vm.textMode();  // takes the scanout of the last batch's retrace
     const auto& shown = vm.scanouts();
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(kPauseRetraces + kFrames));
-    // The pause, then the first batch's own wait: nothing has changed yet.
-    for (int k = 0; k <= kPauseRetraces; ++k)
+    // The pause's retraces, the last of them taken at the first batch's wait: nothing has
+    // changed yet. Each batch then shows in the retrace it waited for.
+    for (int k = 0; k < kPauseRetraces; ++k)
         EXPECT_EQ(shown[k].pixels, original) << "retrace " << k + 1;
-    for (int frame = 1; frame < kFrames; ++frame)
-        EXPECT_EQ(shown[kPauseRetraces + frame].pixels,
+    for (int frame = 1; frame <= kFrames; ++frame)
+        EXPECT_EQ(shown[kPauseRetraces + frame - 1].pixels,
                   withCellsLowered(original, order, frame * kCellsPerFrame))
-            << "after frame " << frame;
+            << "frame " << frame;
     EXPECT_EQ(vm.frameBuffer(), withCellsLowered(original, order, order.size()));
 }
 
@@ -109,7 +111,7 @@ TEST(DissolvePreview, WritesHalfWayAsPng) {
         effects::writeline(vm, state, line, top, 8, 10, effects::WriteMode::AtOnce);
     }
     effects::dissolvegrid(vm, state);
-    const platform::Scanout& half = vm.scanouts()[kPauseRetraces + kFrames / 2];
+    const platform::Scanout& half = vm.scanouts()[kPauseRetraces + kFrames / 2 - 1];
     std::vector<std::uint8_t> rgb;
     const auto colourOf = [](std::uint8_t index) -> std::vector<std::uint8_t> {
         if (index == 1 || index == 13)

@@ -13,8 +13,8 @@ namespace {
 
 using Pixel = std::pair<int, int>;  // column, row
 
-// The scene's shared values as they stand when a frame's retrace begins: after that frame's
-// panel edge and transform, before its dots and its angle step.
+// The scene's shared values as they stand when a frame waits for its retrace: after that
+// frame's panel edge and transform, before its dots and its angle step.
 struct FrameRecord {
     std::uint16_t kx, ky, kz, xlc, xhc, TAPU1;
     std::array<std::uint16_t, core::kPoints> rx, ry;
@@ -34,7 +34,7 @@ bool inPanelBand(int x, int y, int firstColumn, int lastColumn) {
 struct DotRun {
     std::int64_t frames = 0;
     std::vector<FrameRecord> records;                     // entry k - 1 for frame k
-    std::map<std::int64_t, platform::FrameBuffer> shown;  // scanouts kept, by frame
+    std::map<std::int64_t, platform::FrameBuffer> shown;  // scanouts kept, by frame's retrace
     platform::FrameBuffer before{}, after{};
     bool colour2InColumns10And11 = false;
     core::State end;
@@ -53,11 +53,13 @@ const DotRun& dotRun() {
         state->TAPU1 = kEnteringTapu;
         std::int64_t start = 0;
         platform::VirtualConfig config;
+        // A retrace's scanout is taken when the next frame waits for its own retrace, so the
+        // values seen here are that next frame's.
         config.onScanout = [&](std::int64_t retrace, const platform::Scanout& scanout) {
             const std::int64_t frame = retrace - start;
             const core::State& s = *state;
             r.records.push_back({s.kx, s.ky, s.kz, s.xlc, s.xhc, s.TAPU1, s.rx, s.ry});
-            if (frame == 2 || frame == 362 || frame == 407 || frame == 497 || frame == 632)
+            if (frame == 1 || frame == 361 || frame == 406 || frame == 496 || frame == 631)
                 r.shown[frame] = scanout.pixels;
             for (int y = 0; y < 200; ++y)
                 for (int x : {10, 11})
@@ -66,6 +68,7 @@ const DotRun& dotRun() {
         platform::VirtualMachine vm(std::move(config));
         std::string why;
         vm.graphicsMode(why);
+        vm.waitRetrace();  // the frame before the scene: its scanout is taken at frame 1's wait
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
                 vm.frameBuffer()[y * 320 + x] = backdrop(x, y);
@@ -127,9 +130,10 @@ TEST(DotObject, LeavesTheBandBackgroundFromColumn11To309AndNothingElseChanged) {
 
 TEST(DotObject, FirstFrameErasesNothingAndDrawsNoDotOutsideItsWindow) {
     // Frame 1 erases at the zeroed old positions, (0, 40), above the band; its dots lie right
-    // of its window 137..139. What frame 2's retrace shows is only the two panel columns.
+    // of its window 137..139. What frame 1's retrace shows, taken as frame 2 waits after painting
+    // its edge, is only the two panel columns.
     const DotRun& run = dotRun();
-    const platform::FrameBuffer& shown = run.shown.at(2);
+    const platform::FrameBuffer& shown = run.shown.at(1);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const std::uint8_t want = inPanelBand(x, y, 138, 139) ? 2 : run.before[y * 320 + x];
@@ -159,7 +163,7 @@ TEST(DotObject, TurnsTheMAboutItsOriginOnThePanel) {
         return dots;
     };
     struct Case {
-        int frame;                  // drawn in this frame, shown at the next retrace
+        int frame;                  // drawn in this frame, shown at its own retrace
         int panelFirst, panelLast;  // the columns in colour 2 when shown
         std::set<Pixel> dots;
     };
@@ -171,13 +175,13 @@ TEST(DotObject, TurnsTheMAboutItsOriginOnThePanel) {
     };
     const DotRun& run = dotRun();
     for (const Case& c : cases) {
-        const FrameRecord& computed = run.records[c.frame - 1];  // before the frame's retrace
+        const FrameRecord& computed = run.records[c.frame - 1];  // as the frame waits
         std::set<Pixel> projected;
         for (int i = 1; i <= 26; ++i)
             projected.insert({computed.rx[i], computed.ry[i] + 40});
         EXPECT_EQ(projected, c.dots) << "frame " << c.frame;
 
-        const platform::FrameBuffer& shown = run.shown.at(c.frame + 1);
+        const platform::FrameBuffer& shown = run.shown.at(c.frame);
         std::set<Pixel> dots;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {

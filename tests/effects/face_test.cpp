@@ -88,12 +88,15 @@ TEST_P(SpriteDraw, ReplacesTheWholeRectangleWhateverTheBytes) {
 }
 
 TEST_P(SpriteDraw, CostsOneFrameAndDrawsRightAfterItsRetrace) {
+    vm.waitRetrace();  // the frame before the drawing
     const auto start = vm.retrace();
     const platform::FrameBuffer before =
         drawOver(0x40, std::vector<std::uint8_t>(GetParam().size, 0x41));
     EXPECT_EQ(vm.retrace() - start, 1);
-    ASSERT_EQ(vm.scanouts().size(), 1u);
-    EXPECT_EQ(vm.scanouts().back().pixels, before);  // the wait's scanout precedes the drawing
+    vm.textMode();  // takes the scanout of the drawing's retrace
+    ASSERT_EQ(vm.scanoutRetraces(), (std::vector<std::int64_t>{start, start + 1}));
+    EXPECT_EQ(vm.scanouts()[0].pixels, before);            // the frame before shows no sprite yet
+    EXPECT_EQ(vm.scanouts()[1].pixels, vm.frameBuffer());  // the drawing's own retrace shows it
     EXPECT_NE(vm.frameBuffer(), before);
 }
 

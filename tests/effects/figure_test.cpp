@@ -99,13 +99,13 @@ TEST(Figure, NoProjectionOfTheSceneLiesWithinRoundingErrorOfAHalf) {
 // What the scene leaves behind and what it showed at a few retraces.
 struct FigureRun {
     struct Frame {
-        std::uint16_t kx, ky, kz, i;
-        core::Rgb cube, wave;  // colour registers 15 and 14 as shown
+        std::uint16_t kx, ky, kz, i;  // as the frame waits for its retrace
+        core::Rgb cube, wave;         // colour registers 15 and 14 as its retrace shows them
         std::array<std::uint16_t, core::kPoints> rx, ry;
     };
     std::int64_t frames = 0;
     std::vector<Frame> records;  // entry k - 1 for frame k
-    platform::FrameBuffer before{}, shownAtFrame2{}, after{};
+    platform::FrameBuffer before{}, shownAtFrame1{}, after{};
     platform::ColourRegisters colours{};
     std::unique_ptr<core::State> end;
 };
@@ -128,17 +128,27 @@ FigureRun runFigure(std::uint8_t (*backdrop)(int x, int y)) {
         state->ry[c] = static_cast<std::uint16_t>(30 + 5 * c);
     }
     std::int64_t start = 0;
+    bool sceneOver = false;
     platform::VirtualConfig config;
+    // The scanout of frame k's retrace is taken as frame k + 1 waits for its own: it shows frame
+    // k's lines and colours, while the values are those frame k + 1 projected.
     config.onScanout = [&](std::int64_t retrace, const platform::Scanout& scanout) {
+        const std::int64_t frame = retrace - start;
+        if (frame >= 1) {
+            run.records[frame - 1].cube = shownColour(scanout, 15);
+            run.records[frame - 1].wave = shownColour(scanout, 14);
+        }
+        if (frame == 1)
+            run.shownAtFrame1 = scanout.pixels;
+        if (sceneOver)
+            return;
         const core::State& s = *state;
-        run.records.push_back({s.kx, s.ky, s.kz, s.i, shownColour(scanout, 15),
-                               shownColour(scanout, 14), s.rx, s.ry});
-        if (retrace - start == 2)
-            run.shownAtFrame2 = scanout.pixels;
+        run.records.push_back({s.kx, s.ky, s.kz, s.i, {}, {}, s.rx, s.ry});
     };
     platform::VirtualMachine vm(std::move(config));
     std::string why;
     vm.graphicsMode(why);
+    vm.waitRetrace();  // the frame before the scene: its scanout is taken as frame 1 waits
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             vm.frameBuffer()[y * 320 + x] = backdrop(x, y);
@@ -148,6 +158,8 @@ FigureRun runFigure(std::uint8_t (*backdrop)(int x, int y)) {
     run.frames = vm.retrace() - start;
     run.after = vm.frameBuffer();
     run.colours = vm.colours();
+    sceneOver = true;
+    vm.textMode();  // takes the last frame's scanout
     run.end = std::move(state);
     return run;
 }
@@ -170,18 +182,20 @@ TEST(FigureScene, FadesInHoldsUntilICounts800AndFadesOut) {
     struct Case {
         int frame;
         std::uint16_t angle, i;
-        core::Rgb cube, wave;  // as shown at the frame's retrace
+        core::Rgb cube, wave;  // as shown at the frame's retrace, with that frame's pass
     };
     const Case cases[] = {
-        {1, 151, 18, kBackgroundColour, kBackgroundColour},
-        {2, 152, 18, {35, 16, 21}, {35, 16, 19}},
-        {48, 198, 18, {63, 62, 63}, {63, 62, 0}},
+        {1, 151, 18, {35, 16, 21}, {35, 16, 19}},
+        {2, 152, 18, {36, 17, 22}, {36, 17, 18}},
+        {47, 197, 18, {63, 62, 63}, {63, 62, 0}},
+        {48, 198, 18, white, yellow},
         {49, 199, 18, white, yellow},  // the pass that changes nothing
         {50, 200, 18, white, yellow},  // first hold frame
         {51, 201, 19, white, yellow},
-        {831, 261, 799, white, yellow},  // last hold frame
-        {832, 262, 800, white, yellow},  // fade-out begins
-        {833, 263, 800, {62, 62, 62}, {62, 62, 1}},
+        {831, 261, 799, white, yellow},              // last hold frame
+        {832, 262, 800, {62, 62, 62}, {62, 62, 1}},  // fade-out begins
+        {878, 308, 800, {34, 16, 20}, {34, 16, 20}},
+        {879, 309, 800, kBackgroundColour, kBackgroundColour},
         {880, 310, 800, kBackgroundColour, kBackgroundColour},
     };
     for (const Case& c : cases) {
@@ -226,10 +240,10 @@ TEST(FigureScene, FirstEraseHitsExactlyTheFirstDrawingNotEarlierPositions) {
     const FigureRun run = runFigure(patternBackdrop);
     int drawn = 0;
     for (int k = 0; k < platform::kScreenBytes; ++k) {
-        if (run.shownAtFrame2[k] == run.before[k])
+        if (run.shownAtFrame1[k] == run.before[k])
             continue;
         ++drawn;
-        ASSERT_TRUE(run.shownAtFrame2[k] == 14 || run.shownAtFrame2[k] == 15)
+        ASSERT_TRUE(run.shownAtFrame1[k] == 14 || run.shownAtFrame1[k] == 15)
             << "at (" << k % 320 << ", " << k / 320 << ")";
     }
     EXPECT_GT(drawn, 100);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
@@ -49,19 +50,26 @@ class Wipes : public testing::Test {
         std::string why;
         vm.graphicsMode(why);
         screen::buildRowTable(state.putptaulu);
+        vm.waitRetrace();  // the frame before the first wipe, which draws the pattern
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
                 vm.frameBuffer()[y * 320 + x] = patternAt(x, y);
     }
     FrameBuffer& screen() { return vm.frameBuffer(); }
-    // Runs a wipe; returns the index of its first scanout, which shows the screen as it was
-    // before the wipe's first frame of work.
-    std::size_t run(void (*wipe)(platform::Machine&, core::State&)) {
-        const std::size_t first = vm.scanouts().size();
+    // Runs a wipe; returns the number of its first retrace. A retrace shows the work its frame
+    // does right after it, so retrace first - 1 + k shows k frames of work; retrace first - 1, the
+    // frame before the wipe, shows the screen the wipe found.
+    std::int64_t run(void (*wipe)(platform::Machine&, core::State&)) {
+        const std::int64_t first = vm.retrace() + 1;
         wipe(vm, state);
         return first;
     }
-    const FrameBuffer& scanout(std::size_t index) { return vm.scanouts().at(index).pixels; }
+    const platform::Scanout& shownAt(std::int64_t retrace) {
+        const std::vector<std::int64_t>& retraces = vm.scanoutRetraces();
+        const auto index = std::ranges::find(retraces, retrace) - retraces.begin();
+        return vm.scanouts().at(static_cast<std::size_t>(index));
+    }
+    const FrameBuffer& scanout(std::int64_t retrace) { return shownAt(retrace).pixels; }
 
     platform::VirtualMachine vm;
     core::State state;
@@ -98,24 +106,24 @@ TEST_F(WipeSequence, EachWipeTakesItsFramesInShowOrder) {
 
 TEST_F(Wipes, EdgeInThenCentreOutShiftTwoColumnsAFrame) {
     const FrameBuffer original = screen();
-    const std::size_t in = run(effects::wipe1EdgeIn);
+    const std::int64_t in = run(effects::wipe1EdgeIn);
     for (int k : {0, 1, 80, 159})
-        EXPECT_TRUE(screenIs(scanout(in + k),
+        EXPECT_TRUE(screenIs(scanout(in - 1 + k),
                              shifted(original, [k](int x, int) { return x < k || x >= 320 - k; })))
             << "after " << k << " frames";
     EXPECT_TRUE(screenIs(screen(), shifted(original, [](int, int) { return 1; })));
 
     const FrameBuffer lifted = screen();
-    const std::size_t out = run(effects::wipe5CentreOut);
-    EXPECT_TRUE(screenIs(scanout(out + 40),
+    const std::int64_t out = run(effects::wipe5CentreOut);
+    EXPECT_TRUE(screenIs(scanout(out + 39),
                          shifted(lifted, [](int x, int) { return x >= 120 && x < 200 ? -1 : 0; })));
     EXPECT_TRUE(screenIs(screen(), [&](int x, int y) { return original[y * 320 + x]; }));
 }
 
 TEST_F(Wipes, SquashHalvesTheScreenIntoTheLowerHalf) {
     const FrameBuffer original = screen();
-    const std::size_t first = run(effects::wipe2Squash);
-    EXPECT_EQ(scanout(first + 2), original);  // rows 199 and 198 only rewrite themselves
+    const std::int64_t first = run(effects::wipe2Squash);
+    EXPECT_EQ(scanout(first + 1), original);  // rows 199 and 198 only rewrite themselves
     EXPECT_TRUE(screenIs(screen(), [&](int x, int y) {
         return original[(y < 100 ? 0 : 2 * (y - 100) + 1) * 320 + x];
     }));
@@ -123,9 +131,9 @@ TEST_F(Wipes, SquashHalvesTheScreenIntoTheLowerHalf) {
 
 TEST_F(Wipes, CrossSweepStacksBanksWhereItsLinesCrossAndCornerReturnUndoesIt) {
     const FrameBuffer original = screen();
-    const std::size_t first = run(effects::wipe3CrossSweep);
-    // After n frames the rows above `rowsUp` and the columns left of `columnsUp` have been
-    // passed outward and not yet back.
+    const std::int64_t first = run(effects::wipe3CrossSweep);
+    // The first frame only waits. After n more the rows above `rowsUp` and the columns left of
+    // `columnsUp` have been passed outward and not yet back.
     struct Moment {
         int frames, rowsUp, columnsUp;
     };
@@ -134,7 +142,7 @@ TEST_F(Wipes, CrossSweepStacksBanksWhereItsLinesCrossAndCornerReturnUndoesIt) {
           Moment{250, 150, 250}, Moment{320, 80, 320}, Moment{321, 79, 319},
           Moment{350, 50, 290}}) {
         EXPECT_TRUE(screenIs(
-            scanout(first + 1 + frames),
+            scanout(first + frames),
             shifted(original,
                     [rowsUp, columnsUp](int x, int y) { return (y < rowsUp) + (x < columnsUp); })))
             << "after " << frames << " frames";
@@ -157,9 +165,11 @@ TEST_F(Wipes, BankShiftsOneToFiveReturnEveryPixelToItsBankWhereverTheSquashMoved
 
 TEST_F(Wipes, WaveLevelsFollowTheSineAfterTheUploadThatShowsWhite) {
     state.paletti[15] = {63, 63, 63};
-    const std::size_t first = run(effects::computeWaveLevels);
-    EXPECT_EQ(vm.scanouts().size(), first + 1);
-    EXPECT_EQ(vm.scanouts()[first].colours[45], 0);  // the upload follows the wait
+    const std::int64_t first = run(effects::computeWaveLevels);
+    vm.textMode();  // takes the scanout of its one retrace
+    EXPECT_EQ(vm.scanoutRetraces().back(), first);
+    EXPECT_EQ(shownAt(first - 1).colours[45], 0);  // the upload follows the wait
+    EXPECT_EQ(shownAt(first).colours[45], 63);     // and shows in its retrace
     EXPECT_EQ(vm.colours()[45], 63);
 
     const std::uint16_t firstLevels[] = {65, 66, 68, 69, 70, 71, 72, 73, 73, 74, 75, 75, 76};
@@ -174,13 +184,13 @@ TEST_F(Wipes, WaveLevelsFollowTheSineAfterTheUploadThatShowsWhite) {
 TEST_F(Wipes, WavyCurtainsCoverTheScreenOverlappingByEightRows) {
     effects::computeWaveLevels(vm, state);
     screen().fill(0);
-    const std::size_t first = run(effects::wipe6WavyCurtains);
+    const std::int64_t first = run(effects::wipe6WavyCurtains);
     auto uncovered = [](const FrameBuffer& pixels) {
         return std::ranges::count_if(pixels, [](std::uint8_t p) { return p != 2; });
     };
     // The curtains meet after 116 frames; their last four frames paint rows already covered.
-    EXPECT_EQ(uncovered(scanout(first + 115)), 2 * 320);
-    EXPECT_EQ(uncovered(scanout(first + 116)), 0);
+    EXPECT_EQ(uncovered(scanout(first + 114)), 2 * 320);
+    EXPECT_EQ(uncovered(scanout(first + 115)), 0);
     EXPECT_EQ(uncovered(screen()), 0);
     for (int x = 0; x < 320; ++x) {
         EXPECT_EQ(state.ylarivi[x], firstLevel(x) + 120) << x;
@@ -216,7 +226,7 @@ TEST_F(Wipes, WavyOpeningReturnsABandToBankZeroAndWavyClosingCoversItAgain) {
 TEST_F(Wipes, PushDownBarGrowsFromRow20AndPushesTheMiddleDown) {
     const FrameBuffer original = screen();
     state.xhc = 5;
-    const std::size_t first = run(effects::wipe9PushDownBar);
+    const std::int64_t first = run(effects::wipe9PushDownBar);
     auto barAfter = [&](int frames) {
         return [&original, frames](int x, int y) {
             if (y < 20 || y > 178)
@@ -224,9 +234,9 @@ TEST_F(Wipes, PushDownBarGrowsFromRow20AndPushesTheMiddleDown) {
             return y <= 20 + frames ? std::uint8_t{8} : original[(y - frames) * 320 + x];
         };
     };
-    EXPECT_TRUE(screenIs(scanout(first), barAfter(0)));  // row 20 is painted before the wait
-    EXPECT_TRUE(screenIs(scanout(first + 50), barAfter(50)));
-    EXPECT_EQ(scanout(first + 158), screen());  // the last two frames only wait
+    EXPECT_TRUE(screenIs(scanout(first - 1), barAfter(0)));  // row 20 is painted before the wait
+    EXPECT_TRUE(screenIs(scanout(first + 49), barAfter(50)));
+    EXPECT_EQ(scanout(first + 157), screen());  // the last two frames only wait
     EXPECT_TRUE(screenIs(screen(), barAfter(158)));
     EXPECT_EQ(state.xhc, 0);
 }
@@ -234,9 +244,9 @@ TEST_F(Wipes, PushDownBarGrowsFromRow20AndPushesTheMiddleDown) {
 // Each frame clears exactly the next two columns of each band and nothing else, so every pixel
 // is cleared in exactly one frame.
 TEST_F(Wipes, ThreeBandClearClearsTwoColumnsOfEachBandAFrame) {
-    const std::size_t first = run(effects::wipe10ThreeBandClear);
+    const std::int64_t first = run(effects::wipe10ThreeBandClear);
     for (int k = 0; k < 160; ++k)
-        ASSERT_TRUE(screenIs(scanout(first + k),
+        ASSERT_TRUE(screenIs(scanout(first - 1 + k),
                              [k](int x, int y) {
                                  const bool middle = y >= 20 && y <= 178;
                                  const bool cleared = middle ? x >= 320 - 2 * k : x < 2 * k;

@@ -140,7 +140,8 @@ TEST_F(Writer, BlankLineStillTakes18FramesAndDrawsNothing) {
 
 // Each position drawn in its own frame: clearing the screen after every scanout makes each
 // scanout show only what was drawn since the one before, so a position drawn twice would
-// show up again.
+// show up again. A position is drawn before its wait, so it shows in the frame that wait ends:
+// the first one in the frame the line begins in.
 TEST(WriterReveal, RevealsEachPositionOnceInTheGeneratorsFirstHitOrder) {
     for (std::uint32_t seed : {0u, 1u, 0x2B1C0A17u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(seed);
@@ -165,6 +166,7 @@ TEST(WriterReveal, RevealsEachPositionOnceInTheGeneratorsFirstHitOrder) {
         machine = &vm;
         std::string why;
         vm.graphicsMode(why);
+        vm.waitRetrace();  // the frame the line begins in
         core::State state;
         state.FONTTITAULU.fill(1);
         state.seed = seed;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -130,16 +131,19 @@ INSTANTIATE_TEST_SUITE_P(Uses, PaletteUses,
                          });
 
 TEST_F(PaletteScanouts, FadeToBackgroundTakes64PassesEachShownAfterItsWait) {
+    vm.waitRetrace();  // the frame before the fade
     EXPECT_EQ(retracesOf([&] { screen::fadeToBackground(vm, state); }), 64);
     EXPECT_EQ(state.paletti[0], (Rgb{0, 0, 0}));
     for (int entry = 1; entry < 256; ++entry)
         ASSERT_EQ(state.paletti[entry], kCyan) << entry;
     EXPECT_EQ(uploaded(vm.colours()), state.paletti);
-    // The scanout of the n-th wait shows the table after n - 1 passes: entry 23's red counts
-    // down from 63 by one per frame.
-    ASSERT_EQ(vm.scanouts().size(), 64u);
-    for (int n = 0; n < 64; ++n)
-        EXPECT_EQ(registers(vm.scanouts()[n].colours, 23).red, 63 - n) << n;
+    // The frame before the fade shows the table untouched; the n-th wait's frame shows it after
+    // the n-th pass, made right after that wait: entry 23's red counts down from 63 by one per
+    // frame, and the 64th pass finds nothing left to change.
+    vm.textMode();  // takes the scanout of the last wait
+    ASSERT_EQ(vm.scanouts().size(), 65u);
+    for (int n = 0; n <= 64; ++n)
+        EXPECT_EQ(registers(vm.scanouts()[n].colours, 23).red, std::max(0, 63 - n)) << n;
 }
 
 TEST_F(PaletteScanouts, GreetingColoursThenTheirFadeIn19Passes) {

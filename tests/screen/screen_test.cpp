@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/assets.h"
 #include "platform/virtual/virtual_machine.h"
@@ -20,12 +21,14 @@ TEST(ScreenSetup, ShowsThePictureInItsOwnColoursAfterTwoRetraces) {
     EXPECT_EQ(std::memcmp(state.paletti.data(), assets::intropal().data(), 768), 0);
     for (int y = 0; y < 200; ++y)
         EXPECT_EQ(state.putptaulu[y], y * 320);
-    // One retrace before the mode switch, one before the upload; the retrace after the mode
-    // switch shows black, the picture comes with the next one.
+    // One retrace before the mode switch, one before the upload; the upload and the picture
+    // follow the second wait, so its retrace, the first in graphics mode, already shows them.
     EXPECT_EQ(vm.retrace(), 2);
-    ASSERT_EQ(vm.scanouts().size(), 1u);
-    EXPECT_TRUE(
-        std::ranges::all_of(vm.scanouts()[0].pixels, [](std::uint8_t p) { return p == 0; }));
+    EXPECT_TRUE(vm.scanouts().empty());
+    vm.waitRetrace();  // takes the scanout of retrace 2
+    ASSERT_EQ(vm.scanoutRetraces(), (std::vector<std::int64_t>{2}));
+    EXPECT_TRUE(std::ranges::equal(vm.scanouts()[0].pixels, assets::intromk()));
+    EXPECT_TRUE(std::ranges::equal(vm.scanouts()[0].colours, assets::intropal()));
 }
 
 TEST(Pset, ClipsToRows93To193AndTheGivenColumns) {

@@ -22,12 +22,6 @@ void RecordingMachine::pause() {
     machine_.pause();
 }
 
-void RecordingMachine::textMode() {
-    if (machine_.inGraphicsMode())
-        recorder_.scanout(machine_.retrace() + 1, machine_.screen());
-    machine_.textMode();
-}
-
 void RecordingMachine::startAudio(platform::AudioPull pull, bool device) {
     recorder_.musicStarts(machine_.now(), device);
     machine_.startAudio(

@@ -1,10 +1,9 @@
 // The machine the intro runs on during a capture: the virtual machine, with its sound handed to
 // the recorder as it is pulled (so the sound streams instead of piling up in memory), and the
 // show ended through its ending, as if the window were closed, once the recorder is done.
-//
-// What the intro draws after its last retrace (the last step of its last wipe) would never be
-// scanned out, since the graphics mode ends before the next retrace; so leaving the graphics
-// mode records one closing frame, the screen as it stood then, at that next retrace.
+// Leaving the graphics mode completes the last frame: the virtual machine then takes the
+// scanout of the last retrace, with what the intro drew after it (the last step of its last
+// wipe).
 #pragma once
 
 #include "capture/recorder.h"
@@ -24,7 +23,7 @@ class RecordingMachine final : public platform::Machine {
     bool quitRequested() override { return recorder_.done() || machine_.quitRequested(); }
 
     bool graphicsMode(std::string& why) override { return machine_.graphicsMode(why); }
-    void textMode() override;
+    void textMode() override { machine_.textMode(); }
     platform::FrameBuffer& frameBuffer() override { return machine_.frameBuffer(); }
     void setColours(std::span<const std::uint8_t, platform::kColourTableBytes> table) override {
         machine_.setColours(table);
