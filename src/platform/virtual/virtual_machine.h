@@ -26,7 +26,8 @@ struct VirtualConfig {
     bool recordSound = false;         // keep every audio frame pulled (stereo floats)
     int extraRetracesPerFrame = 0;    // a slow machine: each frame's work costs this many retraces
     std::int64_t quitAtRetrace = -1;  // the viewer closes the window at this retrace (-1: never)
-    // Called at every recorded retrace with its number and scanout (after it is recorded).
+    // Called with each retrace's number and scanout when it is taken: when the program next
+    // waits or leaves the graphics mode.
     std::function<void(std::int64_t, const Scanout&)> onScanout;
 };
 
@@ -93,9 +94,9 @@ class VirtualMachine final : public Machine {
     static std::uint64_t hash(const Scanout& scanout);
 
   private:
-    void advanceTo(std::int64_t time);
+    void advanceTo(std::int64_t time);  // takes the retraces passed, renders sound up to time
     void takeScanout(std::int64_t retrace);
-    void takePendingScanout();  // records the retraces passed, renders sound up to time
+    void takePendingScanout();
     void renderAudioUpTo(std::int64_t frame);
     void throwIfQuit();
 
