@@ -5,32 +5,20 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 
 #include "core/state.h"
 #include "effects/scenes.h"
 #include "effects/writer.h"
+#include "frame_share.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace {
-
-// Runs `work` as the benchmark's loop and reports one run's wall time as a percentage of a
-// 1/70 s frame.
-template <typename Work>
-void measureAgainstFrame(benchmark::State& bench, Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : bench)
-        work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const double perRun = elapsed.count() / static_cast<double>(bench.iterations());
-    bench.counters["frame_percent"] = 100.0 * perRun * platform::kRetracesPerSecond;
-}
 
 void BM_DissolveWholeScreen(benchmark::State& bench) {
     platform::VirtualMachine vm;
     core::State state;
     state.seed = 0x2468ACE1u;  // runs on from one iteration to the next: many seeds averaged
-    measureAgainstFrame(bench, [&] {
+    measureFrameShare(bench, [&] {
         effects::dissolvegrid(vm, state);
         benchmark::DoNotOptimize(vm.frameBuffer().data());
     });
@@ -45,7 +33,7 @@ void BM_RevealOneLine(benchmark::State& bench) {
     state.seed = 0x13579BDFu;
     std::array<std::uint8_t, effects::kLineLength> line;
     line.fill('a');
-    measureAgainstFrame(bench, [&] {
+    measureFrameShare(bench, [&] {
         effects::writeText(vm, state, line, 24, 8, 39, effects::WriteMode::RandomReveal);
         benchmark::DoNotOptimize(vm.frameBuffer().data());
     });
