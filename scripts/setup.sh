@@ -12,8 +12,7 @@ packages=(
   openmpt123 xmp                              # independent players that check the module
 )
 if [[ "${1:-}" == "--run-only" ]]; then
-  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev libgtest-dev libgmock-dev
-            libbenchmark-dev)
+  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev)
 fi
 
 missing=()
