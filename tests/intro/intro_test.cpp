@@ -59,6 +59,27 @@ TEST(Intro, TheCardIsHeardAndAPortGivenByHandIsNot) {
     }
 }
 
+TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
+    support::TempDir dir;
+    platform::VirtualMachine vm({.keys = typed("n2"),
+                                 .directory = dir.path(),
+                                 .fileFaults = {{"remove x", 5}},
+                                 .recordScanouts = false});
+    EXPECT_EQ(intro::runIntro(vm), 0);
+    EXPECT_TRUE(vm.console().ends_with(kFarewell));
+    std::ifstream in(dir.path() / "x", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(1, '\x01'));
+}
+
+TEST(Intro, APlayerThatCannotStartLeavesNoModuleFile) {
+    support::TempDir dir;
+    platform::VirtualMachine vm(
+        {.keys = typed("n2"), .directory = dir.path(), .fileFaults = {{"read x", 2}}});
+    EXPECT_EQ(intro::runIntro(vm), 1);
+    EXPECT_TRUE(vm.console().ends_with("Couldn't Find Module File!"));
+    EXPECT_TRUE(dir.empty());
+}
+
 TEST(Intro, RefusalsEndBeforeTheWindowOpens) {
     support::TempDir dir;
     platform::VirtualMachine noSpace(

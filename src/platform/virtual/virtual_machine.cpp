@@ -146,10 +146,19 @@ DosError VirtualMachine::closeFile(FileHandle file) {
     return files_.close(file);
 }
 DosError VirtualMachine::removeFile(std::string_view name) {
+    if (const DosError error = fault("remove", name))
+        return error;
     return files_.remove(name);
 }
 FileRead VirtualMachine::readFile(std::string_view name) {
+    if (const DosError error = fault("read", name))
+        return {.bytes = {}, .error = error};
     return files_.read(name);
+}
+
+DosError VirtualMachine::fault(std::string_view operation, std::string_view name) const {
+    const auto found = config_.fileFaults.find(std::string(operation) + " " + std::string(name));
+    return found == config_.fileFaults.end() ? 0 : found->second;
 }
 bool VirtualMachine::fileExists(std::string_view name) {
     return files_.exists(name);

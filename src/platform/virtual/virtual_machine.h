@@ -20,7 +20,9 @@ struct VirtualConfig {
     std::map<std::string, std::string> environment;
     std::int32_t freeSpace = 1'000'000;
     TimeOfDay timeOfDay{.hours = 12, .minutes = 0, .seconds = 0, .hundredths = 0};
-    std::string directory = ".";      // where the program's files go
+    std::string directory = ".";  // where the program's files go
+    // Operations on files that fail with the given error, keyed "read NAME" or "remove NAME".
+    std::map<std::string, DosError> fileFaults;
     bool recordScanouts = true;       // hash every scanout (off: the display records nothing)
     bool keepScanouts = false;        // keep every scanout, not only its hash
     bool recordSound = false;         // keep every audio frame pulled (stereo floats)
@@ -99,6 +101,7 @@ class VirtualMachine final : public Machine {
     void takePendingScanout();
     void renderAudioUpTo(std::int64_t frame);
     void throwIfQuit();
+    DosError fault(std::string_view operation, std::string_view name) const;
 
     VirtualConfig config_;
     PosixFiles files_;
