@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/live/scanout_pixels.h"
+#include "platform/scanout_colours.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void BM_ScanoutToPixels(benchmark::State& state) {
     constexpr std::size_t kPitch = platform::kScreenWidth * 4;
     std::vector<std::uint8_t> rows(platform::kScreenHeight * kPitch);
     for (auto _ : state) {
-        platform::live::scanoutToPixels(scanout, rows.data(), kPitch);
+        platform::scanoutToPixels(scanout, rows.data(), kPitch);
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetItemsProcessed(state.iterations());

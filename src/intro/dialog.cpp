@@ -61,7 +61,7 @@ FileOpenedAs createModuleFile(platform::Machine& machine) {
         char name[8] = "x";
         if (n > 0)
             std::snprintf(name, sizeof name, "x.%03d", n);
-        const platform::FileOpened file = machine.createFile(name, /*exclusive=*/true);
+        const platform::FileOpened file = machine.createFile(name, platform::CreateMode::Exclusive);
         if (file.error == 0)
             return {.name = name, .handle = file.handle};
         if (!machine.fileExists(name))

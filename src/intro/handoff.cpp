@@ -9,7 +9,8 @@ namespace intro {
 void handOff(platform::Machine& machine, const core::State& state, music::Player& player,
              const std::string& moduleFile) {
     player.Play(moduleFile, state.gushere ? 0 : state.xhc);
-    const platform::FileOpened file = machine.createFile(moduleFile, /*exclusive=*/false);
+    const platform::FileOpened file =
+        machine.createFile(moduleFile, platform::CreateMode::Truncate);
     if (file.error != 0)
         runtimeError(machine, file.error);
     // What is left in the file is the length byte of the one-character text "2".

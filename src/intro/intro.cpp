@@ -45,9 +45,8 @@ int show(platform::Machine& machine, core::State& state, ModuleFile& moduleFile,
          const StepWatcher& watcher) {
     music::Player player(machine);
     try {
-        std::string why;
-        if (!screen::setup(machine, state, why)) {
-            machine.writeError("intro: " + why);
+        if (const std::optional<std::string> failure = screen::setup(machine, state)) {
+            machine.writeError("intro: " + *failure);
             return kNoDisplayExitCode;
         }
         handOff(machine, state, player, moduleFile.name());

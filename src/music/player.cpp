@@ -40,7 +40,8 @@ void Player::Play(std::string_view name, std::uint16_t port) {
     const bool heard = port == 0;
     loadSong(file.bytes, heard ? Fidelity::Heard : Fidelity::Unheard);
     SongRenderer& song = *song_;
-    machine_.startAudio([&song](std::span<float> out) { song.render(out); }, /*device=*/heard);
+    machine_.startAudio([&song](std::span<float> out) { song.render(out); },
+                        heard ? platform::AudioOutput::Device : platform::AudioOutput::Silent);
 }
 
 // A module of a known type that the library still rejects is reported as a lack of memory: its

@@ -76,13 +76,25 @@ struct FileRead {
     DosError error = 0;
 };
 
+// How createFile treats a name that exists already.
+enum class CreateMode {
+    Exclusive,  // fail with error 5 if anything exists under the name, links included
+    Truncate,   // empty an existing regular file; never follow a link
+};
+
 // Renders the next frames of sound: fills `out` with interleaved stereo floats (-1..1), two per
 // audio frame. Called by the machine, never concurrently with itself.
 using AudioPull = std::function<void(std::span<float> out)>;
 
-// Thrown out of any waiting call (waitRetrace, delay, pause, readKey is exempt) once the viewer
-// has closed the window or the process was asked to terminate. The main routine catches it and
-// runs the ending.
+// Where startAudio sends the sound.
+enum class AudioOutput {
+    Device,  // the audio device, when one can be opened; silently at the clock's pace otherwise
+    Silent,  // nowhere: rendered at the pace of the clock, so the position still advances
+};
+
+// Thrown out of the waiting calls (waitRetrace, delay, pause; not readKey) once the viewer has
+// closed the window or the process was asked to terminate. The main routine catches it and runs
+// the ending.
 struct QuitRequested {};
 
 class Machine {
@@ -95,29 +107,32 @@ class Machine {
     // What the display shows for that retrace is the frame buffer and colour registers as they
     // stand when the program next waits: drawing and colour uploads made right after the retrace
     // begins (during the vertical blank) are seen in that very frame. Throws QuitRequested.
+    // Cost: the wait, plus one copy of the screen (64,768 bytes) handed to the display.
     virtual void waitRetrace() = 0;
 
     // Returns after `ms` milliseconds. Retraces that pass meanwhile scan out the screen as it
-    // stands. Throws QuitRequested.
+    // stands. Throws QuitRequested. Cost: the wait, plus one copy of the screen.
     virtual void delay(std::uint32_t ms) = 0;
 
     // The short pause between two polls of the music position in a busy wait: a fraction of a
     // millisecond (live: sleeps, so a wait does not burn a core; virtual: moves the clock by a
     // fixed small step). Retraces that pass scan out the screen. Throws QuitRequested.
+    // Cost: the pause, plus a copy of the screen at the first pause of each retrace.
     virtual void pause() = 0;
 
     // ---- Display ----------------------------------------------------------------------
     // Opens the 320 x 200, 256-colour graphics mode: frame buffer all 0, colour registers at the
-    // display's defaults (entry 0 black). Returns false with a one-line reason in `why` when no
-    // display can be had.
-    virtual bool graphicsMode(std::string& why) = 0;
+    // display's defaults (entry 0 black). Returns nothing when the mode is open, or a one-line
+    // reason when no display can be had. Cost: opening a window (live: tens of milliseconds).
+    [[nodiscard]] virtual std::optional<std::string> graphicsMode() = 0;
 
     // Leaves the graphics mode: the window closes and the console is cleared with the cursor at
     // the top left (only when the console is a terminal). Harmless when not in graphics mode.
+    // Cost: closing a window.
     virtual void textMode() = 0;
 
     // The frame buffer that the scenes draw into; only the intro's thread writes it. Valid from
-    // construction to destruction; what it shows matters only in graphics mode.
+    // construction to destruction; what it shows matters only in graphics mode. Cost: none.
     virtual FrameBuffer& frameBuffer() = 0;
 
     // Sets all 256 colour registers from `table` (768 bytes, 0..63 each). Takes effect at once:
@@ -125,31 +140,35 @@ class Machine {
     virtual void setColours(std::span<const std::uint8_t, kColourTableBytes> table) = 0;
 
     // ---- Console ------------------------------------------------------------------------
-    // Writes text at the cursor; "\n" is a line end. Returns at once.
+    // Writes text at the cursor; "\n" is a line end. Returns at once. Cost: a write to the
+    // console.
     virtual void write(std::string_view text) = 0;
 
     // Writes one line to the error stream (a line end is added). Returns at once.
     virtual void writeError(std::string_view line) = 0;
 
     // Waits for one key without echo. Ctrl-C gives Kind::Break; the end of the input gives
-    // Kind::EndOfInput. When the console is a terminal it is in one-key, no-echo mode only
-    // during this call.
+    // Kind::EndOfInput. When the console is a terminal it stays in one-key mode (no echo, no
+    // flow control) from the first call until the graphics mode opens or the program ends, so
+    // keys typed between two calls are neither echoed nor acted on. Cost: the wait.
     virtual Key readKey() = 0;
 
     // ---- Operating system ---------------------------------------------------------------
-    // The value of the environment variable `name`, or nothing when it is unset.
+    // The value of the environment variable `name`, or nothing when it is unset. Cost: a lookup.
     virtual std::optional<std::string> env(std::string_view name) = 0;
 
     // Free bytes of the current directory's file system as a signed 32-bit figure: more than
-    // 2^31 - 1 counts as 2^31 - 1; a failed query gives -1.
+    // 2^31 - 1 counts as 2^31 - 1; a failed query gives -1. Cost: one file-system query.
     virtual std::int32_t freeSpace() = 0;
 
+    // The local time of day, to the hundredth of a second, as the operating system's clock
+    // reports it now; the intro seeds its random reveals from it. Cost: one clock read.
     virtual TimeOfDay timeOfDay() = 0;
 
     // ---- Files, in the current directory --------------------------------------------------
-    // Creates `name` for writing. exclusive: fails (error 5) if anything exists under that name,
-    // links included. !exclusive: truncates an existing regular file, never follows a link.
-    virtual FileOpened createFile(std::string_view name, bool exclusive) = 0;
+    // Each call is one system call, returning at once; errors come back as DOS numbers.
+    // Creates `name` for writing, as `mode` says for a name that exists already.
+    virtual FileOpened createFile(std::string_view name, CreateMode mode) = 0;
     virtual FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
     virtual DosError closeFile(FileHandle file) = 0;
     virtual DosError removeFile(std::string_view name) = 0;
@@ -159,21 +178,21 @@ class Machine {
     virtual bool fileExists(std::string_view name) = 0;
 
     // ---- Sound ------------------------------------------------------------------------------
-    // Starts sound: from now on the machine calls `pull` for the frames to be heard at 48 kHz.
-    // With `device` the sound goes to the audio device when one can be opened; otherwise (or
-    // without `device`) it is rendered silently at the pace of the clock, so audibleFrame()
-    // always advances. Returns at once.
-    virtual void startAudio(AudioPull pull, bool device) = 0;
+    // Starts sound: from now on the machine calls `pull` for the frames to be heard at 48 kHz,
+    // sent where `output` says; when no device can be opened the sound is rendered silently at
+    // the pace of the clock, so audibleFrame() always advances. Returns at once (live: after
+    // opening the device).
+    virtual void startAudio(AudioPull pull, AudioOutput output) = 0;
 
     // The index of the audio frame being heard now, counted from startAudio (0 = the first
     // frame pulled); negative while the first frames are still on their way to the speaker.
-    // Every frame up to this one has been pulled. Monotonic.
+    // Every frame up to this one has been pulled. Monotonic. Cost: a clock read.
     virtual std::int64_t audibleFrame() = 0;
 
     // Stops sound and releases the device; no pull is made after it returns. Idempotent.
     virtual void stopAudio() = 0;
 
-    // True once the viewer closed the window or the process was asked to terminate.
+    // True once the viewer closed the window or the process was asked to terminate. Cost: none.
     virtual bool quitRequested() = 0;
 };
 

@@ -25,7 +25,7 @@ class PosixFiles {
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
 
-    FileOpened create(std::string_view name, bool exclusive);
+    FileOpened create(std::string_view name, CreateMode mode);
     FileWritten write(FileHandle file, std::span<const std::uint8_t> bytes);
     DosError close(FileHandle file);
     DosError remove(std::string_view name);

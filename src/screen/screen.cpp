@@ -18,16 +18,16 @@ void buildRowTable(core::RowTable& putptaulu) {
         putptaulu[y] = static_cast<std::uint16_t>(y * 320);
 }
 
-bool setup(platform::Machine& machine, core::State& state, std::string& why) {
+std::optional<std::string> setup(platform::Machine& machine, core::State& state) {
     rasteri(machine);
-    if (!machine.graphicsMode(why))
-        return false;
+    if (std::optional<std::string> failure = machine.graphicsMode())
+        return failure;
     buildRowTable(state.putptaulu);
     std::memcpy(state.paletti.data(), assets::intropal().data(), sizeof(state.paletti));
     rasteri(machine);
     setpalette(machine, state.paletti);
     std::ranges::copy(assets::intromk(), machine.frameBuffer().begin());
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace screen

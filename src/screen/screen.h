@@ -34,7 +34,7 @@ inline void pset(platform::FrameBuffer& screen, const core::RowTable& putp, std:
 
 // The screen set-up, run once after the start-up dialog: retrace, graphics mode, row table,
 // the picture's palette loaded and uploaded after a retrace, then the picture in one move.
-// Returns false with the reason in `why` when the graphics mode cannot be had.
-bool setup(platform::Machine& machine, core::State& state, std::string& why);
+// Returns nothing when done, or the reason when the graphics mode cannot be had.
+[[nodiscard]] std::optional<std::string> setup(platform::Machine& machine, core::State& state);
 
 }  // namespace screen

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "intro/intro.h"
+#include "platform/scanout_hash.h"
 #include "platform/virtual/virtual_machine.h"
 #include "support/temp_dir.h"
 
@@ -114,9 +115,9 @@ TEST_F(WholeShow, RawDumpHoldsEveryScanoutOfTheShow) {
     ASSERT_EQ(frames(), static_cast<std::int64_t>(expected.size()));
     EXPECT_GT(frames(), 67 * platform::kRetracesPerSecond);  // the whole show, about 68 s
     for (std::int64_t k = 0; k < frames(); ++k)
-        ASSERT_EQ(VirtualMachine::hash(record(*raw_, k)), expected[k]) << "frame " << k;
+        ASSERT_EQ(platform::hashScanout(record(*raw_, k)), expected[k]) << "frame " << k;
     const Scanout last = record(*raw_, frames() - 1);
-    EXPECT_EQ(VirtualMachine::hash(last), VirtualMachine::hash(machine.screen()));
+    EXPECT_EQ(platform::hashScanout(last), platform::hashScanout(machine.screen()));
     EXPECT_TRUE(std::all_of(last.pixels.begin(), last.pixels.end(), [](auto p) { return p == 0; }));
     EXPECT_EQ(result_->frames, frames());
 

@@ -51,8 +51,7 @@ platform::FrameBuffer withCellsLowered(platform::FrameBuffer frame, const std::v
 class Dissolve : public testing::TestWithParam<std::uint32_t> {
   protected:
     Dissolve() {
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         vm.frameBuffer() = original;
         state.seed = GetParam();
     }
@@ -100,8 +99,7 @@ TEST(DissolvePreview, WritesHalfWayAsPng) {
     if (dir == nullptr)
         GTEST_SKIP() << "set INTRO_PREVIEW_DIR to write the preview";
     platform::VirtualMachine vm({.keepScanouts = true});
-    std::string why;
-    vm.graphicsMode(why);
+    (void)vm.graphicsMode();
     core::State state;
     state.seed = 0x1234;
     effects::fontSetup(state);

@@ -66,8 +66,7 @@ const DotRun& dotRun() {
                     r.colour2InColumns10And11 |= scanout.pixels[y * 320 + x] == 2;
         };
         platform::VirtualMachine vm(std::move(config));
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         vm.waitRetrace();  // the frame before the scene: its scanout is taken at frame 1's wait
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
@@ -201,8 +200,7 @@ TEST(DotObject, WhitensTheDotColourInMemoryOnly) {
     for (int k = 0; k < 256; ++k)
         state.paletti[k] = {static_cast<std::uint8_t>(k % 64), 10, 25};
     platform::VirtualMachine vm;
-    std::string why;
-    vm.graphicsMode(why);
+    (void)vm.graphicsMode();
     screen::setpalette(vm, state.paletti);
     const core::Palette before = state.paletti;
     const platform::ColourRegisters registers = vm.colours();

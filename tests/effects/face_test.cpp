@@ -38,8 +38,7 @@ const SpriteCase kSprites[] = {
 class SpriteDraw : public testing::TestWithParam<SpriteCase> {
   protected:
     SpriteDraw() {
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         screen::buildRowTable(state.putptaulu);
     }
 

@@ -146,8 +146,7 @@ FigureRun runFigure(std::uint8_t (*backdrop)(int x, int y)) {
         run.records.push_back({s.kx, s.ky, s.kz, s.i, {}, {}, s.rx, s.ry});
     };
     platform::VirtualMachine vm(std::move(config));
-    std::string why;
-    vm.graphicsMode(why);
+    (void)vm.graphicsMode();
     vm.waitRetrace();  // the frame before the scene: its scanout is taken as frame 1 waits
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)

@@ -47,8 +47,7 @@ std::function<std::uint8_t(int, int)> shifted(const FrameBuffer& before,
 class Wipes : public testing::Test {
   protected:
     explicit Wipes(bool keepScanouts = true) : vm({.keepScanouts = keepScanouts}) {
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         screen::buildRowTable(state.putptaulu);
         vm.waitRetrace();  // the frame before the first wipe, which draws the pattern
         for (int y = 0; y < 200; ++y)

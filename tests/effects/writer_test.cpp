@@ -37,8 +37,7 @@ void setGlyphByte(core::State& state, int glyph, int byte, std::uint8_t value) {
 class Writer : public testing::Test {
   protected:
     Writer() {
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         state.FONTTITAULU.fill(kNoInk);
         for (int k = 0; k < 64000; ++k)  // a screen that shows any pixel left out or overdrawn
             vm.frameBuffer()[k] = static_cast<std::uint8_t>(k % 199);
@@ -164,8 +163,7 @@ TEST(WriterReveal, RevealsEachPositionOnceInTheGeneratorsFirstHitOrder) {
             machine->frameBuffer().fill(0);
         }});
         machine = &vm;
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         vm.waitRetrace();  // the frame the line begins in
         core::State state;
         state.FONTTITAULU.fill(1);
@@ -202,8 +200,7 @@ TEST(WriterPreview, WritesFramesAsPng) {
         GTEST_SKIP() << "set INTRO_PREVIEW_DIR to write the preview";
     platform::VirtualMachine vm({.keepScanouts = true});
     core::State state;
-    std::string why;
-    ASSERT_TRUE(screen::setup(vm, state, why));
+    ASSERT_FALSE(screen::setup(vm, state));
     effects::fontSetup(state);
     state.seed = 0x1234;
     const auto save = [&](const platform::Scanout& s, const std::string& name) {

@@ -9,7 +9,6 @@
 #include "platform/live/audible_position.h"
 #include "platform/live/picture_layout.h"
 #include "platform/live/retrace_timing.h"
-#include "platform/live/scanout_pixels.h"
 #include "platform/live/terminal_keys.h"
 
 namespace {
@@ -94,35 +93,6 @@ TEST(PictureLayout, FourByThreeLetterboxedAndAFittingFirstSize) {
     EXPECT_EQ(defaultWindowSize({1024, 768}), (Size{960, 720}));
     EXPECT_EQ(defaultWindowSize({800, 560}), (Size{640, 480}));
     EXPECT_EQ(defaultWindowSize({}), (Size{640, 480}));  // unknown desktop
-}
-
-TEST(ScanoutPixels, ColourComponentsSpanTheFullByteRange) {
-    EXPECT_EQ(componentToByte(0), 0);
-    EXPECT_EQ(componentToByte(63), 255);
-    EXPECT_EQ(componentToByte(40), 162);
-    EXPECT_EQ(componentToByte(43), 174);
-    EXPECT_EQ(componentToByte(64 + 40), 162);  // the DAC has six bits
-}
-
-TEST(ScanoutPixels, EachIndexBecomesItsRegistersColourInRowsAPitchApart) {
-    platform::Scanout scanout;
-    scanout.pixels.fill(15);
-    scanout.pixels[199 * 320 + 319] = 7;
-    scanout.colours[3 * 15 + 1] = 40;
-    scanout.colours[3 * 15 + 2] = 43;
-    scanout.colours[3 * 7] = 63;
-    constexpr std::size_t kPitch = 1300;  // 20 bytes beyond a row
-    std::vector<std::uint8_t> rows(200 * kPitch, 0xee);
-    scanoutToPixels(scanout, rows.data(), kPitch);
-    const auto pixel = [&](int x, int y) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, rows.data() + y * kPitch + 4 * x, 4);
-        return value;
-    };
-    EXPECT_EQ(pixel(0, 0), 0xff00a2aeu);
-    EXPECT_EQ(pixel(318, 199), 0xff00a2aeu);
-    EXPECT_EQ(pixel(319, 199), 0xffff0000u);
-    EXPECT_EQ(rows[1280], 0xee);  // the row's padding is left alone
 }
 
 }  // namespace

@@ -39,12 +39,12 @@ TEST(PosixFiles, FreeSpaceAbove2GiBStaysPositive) {
 TEST(PosixFiles, ExclusiveCreateRefusesWhatExistsAndTruncationNeverFollowsALink) {
     support::TempDir dir;
     platform::PosixFiles files(dir.path());
-    const platform::FileOpened first = files.create("a", /*exclusive=*/true);
+    const platform::FileOpened first = files.create("a", platform::CreateMode::Exclusive);
     ASSERT_EQ(first.error, 0);
     EXPECT_EQ(files.close(first.handle), 0);
-    EXPECT_EQ(files.create("a", /*exclusive=*/true).error, 5);
+    EXPECT_EQ(files.create("a", platform::CreateMode::Exclusive).error, 5);
     std::filesystem::create_symlink(dir.path() / "target", dir.path() / "link");
-    EXPECT_EQ(files.create("link", /*exclusive=*/false).error, 5);
+    EXPECT_EQ(files.create("link", platform::CreateMode::Truncate).error, 5);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }
 

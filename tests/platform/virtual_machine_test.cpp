@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scanout_hash.h"
+
 namespace {
 
 using platform::VirtualMachine;
@@ -21,8 +23,7 @@ TEST(VirtualMachine, RetracesComeEverySeventiethOfASecondAndNeverTwice) {
 TEST(VirtualMachine, RecordsOneScanoutPerRetraceInGraphicsModeOnly) {
     VirtualMachine vm({.keepScanouts = true});
     vm.waitRetrace();  // text mode: nothing recorded
-    std::string why;
-    ASSERT_TRUE(vm.graphicsMode(why));
+    ASSERT_FALSE(vm.graphicsMode());
     vm.frameBuffer()[0] = 7;
     vm.waitRetrace();  // retrace 2: what is drawn now, during its blank, is what it shows
     vm.frameBuffer()[0] = 9;
@@ -37,7 +38,7 @@ TEST(VirtualMachine, RecordsOneScanoutPerRetraceInGraphicsModeOnly) {
     EXPECT_EQ(vm.scanouts()[0].pixels[0], 9);
     EXPECT_EQ(vm.scanouts()[3].pixels[0], 9);
     EXPECT_EQ(vm.scanouts()[4].pixels[0], 13);
-    EXPECT_EQ(vm.scanoutHashes()[1], VirtualMachine::hash(vm.scanouts()[1]));
+    EXPECT_EQ(vm.scanoutHashes()[1], platform::hashScanout(vm.scanouts()[1]));
 }
 
 TEST(VirtualMachine, SoundIsPulledUpToTheFrameBeingHeard) {
@@ -48,7 +49,7 @@ TEST(VirtualMachine, SoundIsPulledUpToTheFrameBeingHeard) {
             for (std::size_t i = 0; i < out.size(); i += 2)
                 out[i] = out[i + 1] = static_cast<float>(pulled++);
         },
-        false);
+        platform::AudioOutput::Silent);
     EXPECT_EQ(vm.audibleFrame(), 0);
     vm.delay(10);
     EXPECT_EQ(vm.audibleFrame(), 480);

@@ -49,8 +49,7 @@ core::Palette picturePalette() {
 class Palette : public testing::Test {
   protected:
     explicit Palette(bool keepScanouts = false) : vm({.keepScanouts = keepScanouts}) {
-        std::string why;
-        vm.graphicsMode(why);
+        (void)vm.graphicsMode();
         screen::buildRowTable(state.putptaulu);
         state.paletti = picturePalette();
         screen::setpalette(vm, state.paletti);

@@ -14,8 +14,7 @@ namespace {
 TEST(ScreenSetup, ShowsThePictureInItsOwnColoursAfterTwoRetraces) {
     platform::VirtualMachine vm({.keepScanouts = true});
     core::State state;
-    std::string why;
-    ASSERT_TRUE(screen::setup(vm, state, why));
+    ASSERT_FALSE(screen::setup(vm, state));
     EXPECT_TRUE(std::ranges::equal(vm.frameBuffer(), assets::intromk()));
     EXPECT_TRUE(std::ranges::equal(vm.colours(), assets::intropal()));
     EXPECT_EQ(std::memcmp(state.paletti.data(), assets::intropal().data(), 768), 0);

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "capture/rgb.h"
 #include "common/png.h"
+#include "platform/scanout_colours.h"
 
 namespace capture {
 namespace {
@@ -83,7 +83,7 @@ class Canvas {
 // The picture shrunk to a thumbnail by taking the nearest pixel.
 std::vector<std::uint8_t> thumbnail(const platform::Scanout& scanout) {
     std::vector<std::uint8_t> rgb;
-    toRgb(scanout, rgb);
+    platform::scanoutToRgb(scanout, rgb);
     std::vector<std::uint8_t> thumb;
     thumb.reserve(3 * ContactSheet::kThumbWidth * ContactSheet::kThumbHeight);
     for (int y = 0; y < ContactSheet::kThumbHeight; ++y) {
@@ -127,7 +127,7 @@ void Stills::frame(std::int64_t index, const platform::Scanout& scanout) {
     if (found == files_.end())
         return;
     std::vector<std::uint8_t> rgb;
-    toRgb(scanout, rgb);
+    platform::scanoutToRgb(scanout, rgb);
     writePng(*found->second, platform::kScreenWidth, platform::kScreenHeight, rgb);
     ++written_;
 }

@@ -1,5 +1,6 @@
 #include "capture/recorder.h"
 
+#include "platform/scanout_hash.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace capture {
@@ -32,7 +33,7 @@ void Recorder::scanout(std::int64_t retrace, const platform::Scanout& scanout) {
     timeline_.releaseUpTo(frameStartSample(frames_));
     toEverySink([&](FrameSink& sink) { sink.frame(frames_, scanout); });
     ++frames_;
-    hashes_.push_back(platform::VirtualMachine::hash(scanout));
+    hashes_.push_back(platform::hashScanout(scanout));
     progress_.frameDone(frames_);
 }
 

@@ -22,14 +22,14 @@ void RecordingMachine::pause() {
     machine_.pause();
 }
 
-void RecordingMachine::startAudio(platform::AudioPull pull, bool device) {
-    recorder_.musicStarts(machine_.now(), device);
+void RecordingMachine::startAudio(platform::AudioPull pull, platform::AudioOutput output) {
+    recorder_.musicStarts(machine_.now(), output == platform::AudioOutput::Device);
     machine_.startAudio(
         [this, pull = std::move(pull)](std::span<float> out) {
             pull(out);
             recorder_.music(out);
         },
-        device);
+        output);
 }
 
 }  // namespace capture

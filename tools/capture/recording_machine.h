@@ -19,10 +19,10 @@ class RecordingMachine final : public platform::Machine {
     void waitRetrace() override;
     void delay(std::uint32_t ms) override;
     void pause() override;
-    void startAudio(platform::AudioPull pull, bool device) override;
+    void startAudio(platform::AudioPull pull, platform::AudioOutput output) override;
     bool quitRequested() override { return recorder_.done() || machine_.quitRequested(); }
 
-    bool graphicsMode(std::string& why) override { return machine_.graphicsMode(why); }
+    std::optional<std::string> graphicsMode() override { return machine_.graphicsMode(); }
     void textMode() override { machine_.textMode(); }
     platform::FrameBuffer& frameBuffer() override { return machine_.frameBuffer(); }
     void setColours(std::span<const std::uint8_t, platform::kColourTableBytes> table) override {
@@ -34,8 +34,8 @@ class RecordingMachine final : public platform::Machine {
     std::optional<std::string> env(std::string_view name) override { return machine_.env(name); }
     std::int32_t freeSpace() override { return machine_.freeSpace(); }
     platform::TimeOfDay timeOfDay() override { return machine_.timeOfDay(); }
-    platform::FileOpened createFile(std::string_view name, bool exclusive) override {
-        return machine_.createFile(name, exclusive);
+    platform::FileOpened createFile(std::string_view name, platform::CreateMode mode) override {
+        return machine_.createFile(name, mode);
     }
     platform::FileWritten writeFile(platform::FileHandle file,
                                     std::span<const std::uint8_t> bytes) override {

@@ -1,6 +1,6 @@
 #include "capture/video_encoder.h"
 
-#include "capture/rgb.h"
+#include "platform/scanout_colours.h"
 
 namespace capture {
 namespace {
@@ -59,7 +59,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format, s
 }
 
 void VideoEncoder::frame(std::int64_t, const platform::Scanout& scanout) {
-    toRgb(scanout, rgb_);
+    platform::scanoutToRgb(scanout, rgb_);
     encoder_.write(rgb_);
 }
 

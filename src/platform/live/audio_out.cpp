@@ -26,13 +26,13 @@ std::chrono::nanoseconds AudioOut::now() {
     return std::chrono::steady_clock::now().time_since_epoch();
 }
 
-void AudioOut::start(AudioPull pull, bool device) {
+void AudioOut::start(AudioPull pull, AudioOutput output) {
     stop();
     pull_ = std::move(pull);
     position_ = {};
     stopping_ = false;
     const std::chrono::nanoseconds started = now();
-    if (device && openDevice()) {
+    if (output == AudioOutput::Device && openDevice()) {
         lastCallback_ = started;
         position_.anchor(-deviceLatencyFrames_, started);
         source_ = Source::Device;

@@ -24,7 +24,7 @@ class AudioOut {
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    void start(AudioPull pull, bool device);
+    void start(AudioPull pull, AudioOutput output);
     std::int64_t audibleFrame();
     void stop();
 

@@ -49,14 +49,14 @@ class LiveMachine final : public Machine {
         sleepUntil(now + kPause);
     }
 
-    bool graphicsMode(std::string& why) override {
+    std::optional<std::string> graphicsMode() override {
         pixels_.fill(0);
         colours_.fill(0);
         display_.publish(pixels_, colours_);
-        bool opened = false;
-        display_.call([&](Window& window) { opened = window.open(why); });
-        graphics_ = opened;
-        return opened;
+        std::optional<std::string> failure;
+        display_.call([&](Window& window) { failure = window.open(); });
+        graphics_ = !failure;
+        return failure;
     }
 
     void textMode() override {
@@ -81,8 +81,8 @@ class LiveMachine final : public Machine {
     std::int32_t freeSpace() override { return files_.freeSpace(); }
     TimeOfDay timeOfDay() override;
 
-    FileOpened createFile(std::string_view name, bool exclusive) override {
-        return files_.create(name, exclusive);
+    FileOpened createFile(std::string_view name, CreateMode mode) override {
+        return files_.create(name, mode);
     }
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
         return files_.write(file, bytes);
@@ -92,7 +92,9 @@ class LiveMachine final : public Machine {
     FileRead readFile(std::string_view name) override { return files_.read(name); }
     bool fileExists(std::string_view name) override { return files_.exists(name); }
 
-    void startAudio(AudioPull pull, bool device) override { audio_.start(std::move(pull), device); }
+    void startAudio(AudioPull pull, AudioOutput output) override {
+        audio_.start(std::move(pull), output);
+    }
     std::int64_t audibleFrame() override { return audio_.audibleFrame(); }
     void stopAudio() override { audio_.stop(); }
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/live/picture_layout.h"
-#include "platform/live/scanout_pixels.h"
 #include "platform/live/sdl_subsystems.h"
+#include "platform/scanout_colours.h"
 
 namespace platform::live {
 namespace {
@@ -51,12 +51,10 @@ void Window::prepare() {
     videoStarted_ = startSdlSubsystem(SDL_INIT_VIDEO);
 }
 
-bool Window::open(std::string& why) {
+std::optional<std::string> Window::open() {
     prepare();
-    if (!videoStarted_) {
-        why = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
+    if (!videoStarted_)
+        return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const Size size = defaultWindowSize(usableDesktop());
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
@@ -67,11 +65,11 @@ bool Window::open(std::string& why) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (texture_ == nullptr) {
-        why = std::string("cannot open a window: ") + SDL_GetError();
+        std::string failure = std::string("cannot open a window: ") + SDL_GetError();
         close();
-        return false;
+        return failure;
     }
-    return true;
+    return std::nullopt;
 }
 
 void Window::close() {

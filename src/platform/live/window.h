@@ -22,9 +22,9 @@ class Window {
     // failure here is reported by open().
     void prepare();
 
-    // Opens the window, to be shown from the next show() on; false with a one-line reason when
-    // it cannot be had.
-    bool open(std::string& why);
+    // Opens the window, to be shown from the next show() on; nothing on success, or a one-line
+    // reason when it cannot be had.
+    std::optional<std::string> open();
     // Closes the window; the connection to the window system stays until destruction.
     void close();
     bool isOpen() const { return window_ != nullptr; }

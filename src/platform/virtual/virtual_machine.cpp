@@ -1,8 +1,8 @@
 #include "platform/virtual/virtual_machine.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#include "platform/scanout_hash.h"
 
 namespace platform {
 
@@ -11,32 +11,11 @@ VirtualMachine::VirtualMachine(VirtualConfig config)
 
 VirtualMachine::~VirtualMachine() = default;
 
-std::uint64_t VirtualMachine::hash(const Scanout& scanout) {
-    // Four independent lanes of 64-bit multiply-xor steps over the pixels and then the colours
-    // (both sizes are multiples of 32 bytes), folded together at the end.
-    static_assert(sizeof(Scanout) == kScreenBytes + kColourTableBytes);
-    static_assert(sizeof(Scanout) % 32 == 0);
-    constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-    std::uint64_t lane[4] = {1, 2, 3, 4};
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&scanout);
-    for (std::size_t at = 0; at < sizeof(Scanout); at += 32) {
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at + 8 * k, 8);
-            lane[k] = std::rotl((lane[k] ^ word) * kPrime, 29);
-        }
-    }
-    std::uint64_t h = 0;
-    for (std::uint64_t v : lane)
-        h = std::rotl((h ^ v) * kPrime, 31);
-    return h ^ (h >> 32);
-}
-
 void VirtualMachine::takeScanout(std::int64_t retrace) {
     if (!graphics_ || !config_.recordScanouts)
         return;
     scanoutRetraces_.push_back(retrace);
-    hashes_.push_back(hash(screen_));
+    hashes_.push_back(hashScanout(screen_));
     if (config_.keepScanouts)
         scanouts_.push_back(screen_);
     if (config_.onScanout)
@@ -107,11 +86,11 @@ void VirtualMachine::pause() {
     throwIfQuit();
 }
 
-bool VirtualMachine::graphicsMode(std::string&) {
+std::optional<std::string> VirtualMachine::graphicsMode() {
     graphics_ = true;
     screen_.pixels.fill(0);
     screen_.colours.fill(0);
-    return true;
+    return std::nullopt;
 }
 
 void VirtualMachine::textMode() {
@@ -136,8 +115,8 @@ std::optional<std::string> VirtualMachine::env(std::string_view name) {
     return found->second;
 }
 
-FileOpened VirtualMachine::createFile(std::string_view name, bool exclusive) {
-    return files_.create(name, exclusive);
+FileOpened VirtualMachine::createFile(std::string_view name, CreateMode mode) {
+    return files_.create(name, mode);
 }
 FileWritten VirtualMachine::writeFile(FileHandle file, std::span<const std::uint8_t> bytes) {
     return files_.write(file, bytes);
@@ -164,9 +143,9 @@ bool VirtualMachine::fileExists(std::string_view name) {
     return files_.exists(name);
 }
 
-void VirtualMachine::startAudio(AudioPull pull, bool device) {
+void VirtualMachine::startAudio(AudioPull pull, AudioOutput output) {
     pull_ = std::move(pull);
-    audioDevice_ = device;
+    audioDevice_ = output == AudioOutput::Device;
     audioStart_ = now_;
     framesPulled_ = 0;
     renderAudioUpTo(0);

@@ -49,7 +49,7 @@ class VirtualMachine final : public Machine {
     void waitRetrace() override;
     void delay(std::uint32_t ms) override;
     void pause() override;
-    bool graphicsMode(std::string& why) override;
+    std::optional<std::string> graphicsMode() override;
     void textMode() override;
     FrameBuffer& frameBuffer() override { return screen_.pixels; }
     void setColours(std::span<const std::uint8_t, kColourTableBytes> table) override;
@@ -62,13 +62,13 @@ class VirtualMachine final : public Machine {
     std::optional<std::string> env(std::string_view name) override;
     std::int32_t freeSpace() override { return config_.freeSpace; }
     TimeOfDay timeOfDay() override { return config_.timeOfDay; }
-    FileOpened createFile(std::string_view name, bool exclusive) override;
+    FileOpened createFile(std::string_view name, CreateMode mode) override;
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override;
     DosError closeFile(FileHandle file) override;
     DosError removeFile(std::string_view name) override;
     FileRead readFile(std::string_view name) override;
     bool fileExists(std::string_view name) override;
-    void startAudio(AudioPull pull, bool device) override;
+    void startAudio(AudioPull pull, AudioOutput output) override;
     std::int64_t audibleFrame() override;
     void stopAudio() override;
     bool quitRequested() override;
@@ -92,8 +92,6 @@ class VirtualMachine final : public Machine {
     std::int64_t audioStart() const { return audioStart_; }
     bool audioDevice() const { return audioDevice_; }
     bool audioRunning() const { return static_cast<bool>(pull_); }
-
-    static std::uint64_t hash(const Scanout& scanout);
 
   private:
     void advanceTo(std::int64_t time);  // takes the retraces passed, renders sound up to time

@@ -1,23 +1,26 @@
-// A scanout as the window's pixels: each index through the colour registers, whose 6-bit
-// components become 8-bit ones.
+// A scanout as a display shows it, for every machine and tool that turns one into pixels: each
+// index through the colour registers, whose 6-bit components become 8-bit ones. No library is
+// involved, so the live window, the capture and the page convert alike.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/machine.h"
 
-namespace platform::live {
+namespace platform {
 
-// A colour register's 6-bit component (the upper two bits are ignored, as by the DAC) as 8 bits.
+// A colour register's 6-bit component (the upper two bits are ignored, as by the DAC) as 8 bits:
+// 0 stays 0 and 63 becomes 255.
 constexpr std::uint8_t componentToByte(std::uint8_t value) {
     const auto six = static_cast<std::uint8_t>(value & 63);
     return static_cast<std::uint8_t>((six << 2) | (six >> 4));
 }
 
-// The 256 colour registers as 0xAARRGGBB pixels.
+// The 256 colour registers as 0xAARRGGBB pixels (alpha opaque).
 inline std::array<std::uint32_t, kColourCount> pixelColours(const ColourRegisters& colours) {
     std::array<std::uint32_t, kColourCount> pixels{};
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -41,4 +44,19 @@ inline void scanoutToPixels(const Scanout& scanout, std::uint8_t* rows, std::siz
     }
 }
 
-}  // namespace platform::live
+inline constexpr std::size_t kRgbFrameBytes = 3 * std::size_t{kScreenBytes};
+
+// The scanout as 8-bit RGB, three bytes a pixel, row by row from the top.
+inline void scanoutToRgb(const Scanout& scanout, std::vector<std::uint8_t>& rgb) {
+    std::array<std::uint8_t, kColourTableBytes> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = componentToByte(scanout.colours[i]);
+    rgb.resize(kRgbFrameBytes);
+    std::uint8_t* out = rgb.data();
+    for (const std::uint8_t index : scanout.pixels) {
+        std::memcpy(out, &levels[3 * std::size_t{index}], 3);
+        out += 3;
+    }
+}
+
+}  // namespace platform
