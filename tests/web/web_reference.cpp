@@ -1,0 +1,149 @@
+// web-reference: what the intro shows, says and plays on the virtual machine for given answers,
+// as JSON, for the browser tests to hold the web page against.
+//
+//   web-reference --answers n2 --time 12:34:56.78 [--ultrasnd VALUE | --no-ultrasnd]
+//                 [--sound-seconds S --sound-file PATH]
+//
+// Prints {"exitCode", "dialog", "farewell", "errors", "steps": [[step, retrace]...],
+// "scanouts": [[retrace, "hash"]...]}: "dialog" is the console as it stood when the show began
+// (the whole console when it never did), "farewell" what was written after it. With
+// --sound-file, the first S seconds of sound as pulled (interleaved stereo float32, the
+// machine's byte order).
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/options.h"
+#include "intro/intro.h"
+#include "platform/virtual/virtual_machine.h"
+
+namespace {
+
+struct Request {
+    std::string answers;
+    platform::TimeOfDay timeOfDay{.hours = 12, .minutes = 0, .seconds = 0, .hundredths = 0};
+    std::optional<std::string> ultrasnd = "220";
+    double soundSeconds = 0;
+    std::string soundFile;
+};
+
+std::optional<Request> parseRequest(const std::vector<std::string_view>& args) {
+    Request request;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string_view name = args[k];
+        if (name == "--no-ultrasnd") {
+            request.ultrasnd.reset();
+            continue;
+        }
+        if (k + 1 == args.size())
+            return std::nullopt;
+        const std::string value(args[++k]);
+        if (name == "--answers") {
+            request.answers = value;
+        } else if (name == "--ultrasnd") {
+            request.ultrasnd = value;
+        } else if (name == "--time") {
+            const auto time = capture::parseTimeOfDay(value);
+            if (!time)
+                return std::nullopt;
+            request.timeOfDay = *time;
+        } else if (name == "--sound-seconds") {
+            request.soundSeconds = std::stod(value);
+        } else if (name == "--sound-file") {
+            request.soundFile = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return request;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+struct Run {
+    int exitCode = 0;
+    std::string dialog;  // the console when the show began
+    std::vector<std::pair<int, std::int64_t>> steps;
+};
+
+bool writeSound(const std::vector<float>& sound, const Request& request) {
+    const auto wanted = static_cast<std::size_t>(request.soundSeconds * platform::kSampleRate) * 2;
+    if (sound.size() < wanted)
+        return false;
+    std::ofstream out(request.soundFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(sound.data()),
+              static_cast<std::streamsize>(wanted * sizeof(float)));
+    return static_cast<bool>(out);
+}
+
+void printRun(const Run& run, const platform::VirtualMachine& machine) {
+    const std::string& console = machine.console();
+    const std::string dialog = run.steps.empty() ? console : run.dialog;
+    std::printf("{\"exitCode\": %d,\n\"dialog\": %s,\n\"farewell\": %s,\n\"errors\": %s,\n",
+                run.exitCode, jsonString(dialog).c_str(),
+                jsonString(console.substr(dialog.size())).c_str(),
+                jsonString(machine.errors()).c_str());
+    std::printf("\"steps\": [");
+    for (std::size_t k = 0; k < run.steps.size(); ++k)
+        std::printf("%s[%d, %lld]", k ? ", " : "", run.steps[k].first,
+                    static_cast<long long>(run.steps[k].second));
+    std::printf("],\n\"scanouts\": [");
+    const auto& retraces = machine.scanoutRetraces();
+    const auto& hashes = machine.scanoutHashes();
+    for (std::size_t k = 0; k < hashes.size(); ++k)
+        std::printf("%s[%lld, \"%016llx\"]", k ? ",\n" : "\n", static_cast<long long>(retraces[k]),
+                    static_cast<unsigned long long>(hashes[k]));
+    std::printf("]}\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto request = parseRequest(std::vector<std::string_view>(argv + 1, argv + argc));
+    if (!request || (request->soundSeconds > 0) != !request->soundFile.empty()) {
+        std::fputs(
+            "usage: web-reference --answers KEYS [--time HH:MM:SS.hh] "
+            "[--ultrasnd VALUE | --no-ultrasnd] [--sound-seconds S --sound-file PATH]\n",
+            stderr);
+        return 2;
+    }
+    Run run;
+    platform::VirtualConfig config;
+    for (const char key : request->answers)
+        config.keys.push_back(
+            {.kind = platform::Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)});
+    if (request->ultrasnd)
+        config.environment = {{"ULTRASND", *request->ultrasnd}};
+    config.timeOfDay = request->timeOfDay;
+    config.recordSound = request->soundSeconds > 0;
+    platform::VirtualMachine machine(config);
+    run.exitCode = intro::runIntro(machine, [&](int step, const core::State&, music::Position) {
+        if (run.steps.empty())
+            run.dialog = machine.console();  // nothing is written once the graphics mode is on
+        run.steps.emplace_back(step, machine.retrace());
+    });
+    if (request->soundSeconds > 0 && !writeSound(machine.sound(), *request)) {
+        std::fputs("web-reference: the show ended before that much sound\n", stderr);
+        return 1;
+    }
+    printRun(run, machine);
+    return 0;
+}
