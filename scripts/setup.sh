@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev  # checks
   xvfb xdotool x11-apps                       # the real-window test
   ffmpeg                                      # video files of the capture tool
+  chromium                                    # the browser tests of the web version
   openmpt123 xmp                              # independent players that check the module
 )
 if [[ "${1:-}" == "--run-only" ]]; then

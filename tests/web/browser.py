@@ -6,6 +6,7 @@ WebSocket, nothing to download. The profile lives in a fresh temporary folder th
 when the browser is closed.
 """
 
+import fcntl
 import json
 import os
 import shutil
@@ -71,8 +72,10 @@ class Browser:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
 
         def plumb():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            # Out of the way first: either pipe end may itself be descriptor 3 or 4.
+            high = [fcntl.fcntl(fd, fcntl.F_DUPFD, 10) for fd in (to_browser_r, from_browser_w)]
+            os.dup2(high[0], 3)
+            os.dup2(high[1], 4)
 
         self.process = subprocess.Popen(
             [chromium_path(), *flags, "about:blank"],

@@ -4,6 +4,9 @@
 //   web-reference --answers n2 --time 12:34:56.78 [--ultrasnd VALUE | --no-ultrasnd]
 //                 [--sound-seconds S --sound-file PATH]
 //
+// --answers-hex 00ff1b gives the keys as hexadecimal bytes; --then-break presses Ctrl-C after
+// the last of them.
+//
 // Prints {"exitCode", "dialog", "farewell", "errors", "steps": [[step, retrace]...],
 // "scanouts": [[retrace, "hash"]...]}: "dialog" is the console as it stood when the show began
 // (the whole console when it never did), "farewell" what was written after it. With
@@ -22,26 +25,46 @@
 namespace {
 
 struct Request {
-    std::string answers;
+    std::vector<platform::Key> keys;
     platform::TimeOfDay timeOfDay{.hours = 12, .minutes = 0, .seconds = 0, .hundredths = 0};
     std::optional<std::string> ultrasnd = "220";
     double soundSeconds = 0;
     std::string soundFile;
 };
 
+platform::Key byteKey(unsigned char byte) {
+    return {.kind = platform::Key::Kind::Byte, .byte = byte};
+}
+
+bool parseHexKeys(const std::string& hex, std::vector<platform::Key>& keys) {
+    if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != hex.npos)
+        return false;
+    for (std::size_t at = 0; at < hex.size(); at += 2)
+        keys.push_back(
+            byteKey(static_cast<unsigned char>(std::stoi(hex.substr(at, 2), nullptr, 16))));
+    return true;
+}
+
 std::optional<Request> parseRequest(const std::vector<std::string_view>& args) {
     Request request;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string_view name = args[k];
-        if (name == "--no-ultrasnd") {
-            request.ultrasnd.reset();
+        if (name == "--no-ultrasnd" || name == "--then-break") {
+            if (name == "--no-ultrasnd")
+                request.ultrasnd.reset();
+            else
+                request.keys.push_back({.kind = platform::Key::Kind::Break});
             continue;
         }
         if (k + 1 == args.size())
             return std::nullopt;
         const std::string value(args[++k]);
         if (name == "--answers") {
-            request.answers = value;
+            for (const char key : value)
+                request.keys.push_back(byteKey(static_cast<unsigned char>(key)));
+        } else if (name == "--answers-hex") {
+            if (!parseHexKeys(value, request.keys))
+                return std::nullopt;
         } else if (name == "--ultrasnd") {
             request.ultrasnd = value;
         } else if (name == "--time") {
@@ -120,16 +143,15 @@ int main(int argc, char** argv) {
     const auto request = parseRequest(std::vector<std::string_view>(argv + 1, argv + argc));
     if (!request || (request->soundSeconds > 0) != !request->soundFile.empty()) {
         std::fputs(
-            "usage: web-reference --answers KEYS [--time HH:MM:SS.hh] "
-            "[--ultrasnd VALUE | --no-ultrasnd] [--sound-seconds S --sound-file PATH]\n",
+            "usage: web-reference [--answers KEYS | --answers-hex HEX] [--then-break] "
+            "[--time HH:MM:SS.hh] [--ultrasnd VALUE | --no-ultrasnd] "
+            "[--sound-seconds S --sound-file PATH]\n",
             stderr);
         return 2;
     }
     Run run;
     platform::VirtualConfig config;
-    for (const char key : request->answers)
-        config.keys.push_back(
-            {.kind = platform::Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)});
+    config.keys = request->keys;
     if (request->ultrasnd)
         config.environment = {{"ULTRASND", *request->ultrasnd}};
     config.timeOfDay = request->timeOfDay;
