@@ -5,6 +5,7 @@ import time
 import unittest
 
 import intro_page
+import show_frames
 from browser import Browser
 from site_server import SiteServer
 
@@ -52,6 +53,35 @@ class HarnessTest(unittest.TestCase):
         ]
         for transcript, shown in cases:
             self.assertEqual(intro_page.screen_text(transcript), shown, repr(transcript))
+
+
+class ShowFramesTest(unittest.TestCase):
+    def test_finds_pictures_in_order_and_runs_whole(self):
+        web = list("abcbd")
+        cases = [
+            (show_frames.find_in_order, list("bb"), [1, 3]),
+            (show_frames.find_in_order, list("ba"), None),  # out of order
+            (show_frames.find_run, list("cbd"), 2),
+            (show_frames.find_run, list("bd"), 3),
+            (show_frames.find_run, list("bcd"), None),  # a picture missing between
+            (show_frames.find_run, list("abcbdx"), None),  # one more than was shown
+        ]
+        for find, needles, expected in cases:
+            self.assertEqual(find(web, needles), expected, (find.__name__, needles))
+
+    def test_chooses_held_moments_and_the_inner_pictures_of_long_steps(self):
+        # Step 1: "a" held 9 retraces, then "b"; step 2: "c" once, "d" held 8; step 3: ten
+        # pictures of eight retraces each.
+        hashes = list("a" * 9 + "b" + "c" + "d" * 8 + "e")
+        hashes += [str(k) for k in range(10) for _ in range(8)]
+        scanouts = list(enumerate(hashes))
+        steps = [[1, 0], [2, 10], [3, 20], [4, 100]]
+        self.assertEqual(
+            show_frames.moments(steps, scanouts), [(1, "a", 0), (2, "d", 11), (3, "0", 20)]
+        )
+        self.assertEqual(
+            show_frames.stretches(steps, scanouts), [(3, [str(k) for k in range(3, 7)])]
+        )
 
 
 if __name__ == "__main__":

@@ -1,0 +1,61 @@
+"""The whole show on the page, in real time, once: its pictures are the virtual machine's, in
+order, and it ends with the farewell."""
+
+import unittest
+
+import intro_page
+import show_frames
+from browser import Browser
+from intro_page import page_text, screen_text, wait_for_phase
+from site_server import SiteServer
+
+ANSWERS, TIME = "n2", "12:34:56.78"
+SHOW_SECONDS = 70
+
+
+class ShowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.native = intro_page.reference("--answers", ANSWERS, "--time", TIME)
+        with SiteServer(intro_page.site_folder()) as server, Browser() as browser:
+            browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}"))
+            cls.started = wait_for_phase(browser, ["show", "ended", "error"], 30)
+            cls.ended = wait_for_phase(browser, ["ended", "error"], 2 * SHOW_SECONDS)
+            cls.exit_code = browser.evaluate("introTest.exitCode")
+            cls.text = page_text(browser)
+            cls.scanouts = browser.evaluate("introTest.scanouts", timeout=60)
+            cls.errors = browser.console_errors()
+            cls.foreign = intro_page.foreign_requests(browser, server)
+        cls.web_hashes = [h for _, h in cls.scanouts]
+
+    def test_runs_to_the_farewell_cleanly(self):
+        self.assertEqual((self.started, self.ended, self.exit_code), ("show", "ended", 0))
+        self.assertEqual(self.text, screen_text(self.native["farewell"]))
+        self.assertEqual(self.errors, [])
+        self.assertEqual(self.foreign, [])
+
+    def test_scanouts_come_one_per_retrace_in_order(self):
+        retraces = [r for r, _ in self.scanouts]
+        self.assertGreater(len(retraces), 0)
+        self.assertEqual(retraces, list(range(retraces[0], retraces[0] + len(retraces))))
+
+    def test_held_pictures_are_the_virtual_machines_in_order(self):
+        chosen = show_frames.moments(self.native["steps"], self.native["scanouts"])
+        retraces = [retrace for _, _, retrace in chosen]
+        self.assertGreaterEqual(len(chosen), 4)
+        self.assertGreater(retraces[-1] - retraces[0], 50 * 70, "moments spread over the show")
+        found = show_frames.find_in_order(self.web_hashes, [h for _, h, _ in chosen])
+        self.assertIsNotNone(found, f"moments (step, hash, retrace): {chosen}")
+
+    def test_every_step_shows_the_virtual_machines_pictures_in_order(self):
+        web = show_frames.collapsed(self.web_hashes)
+        at = 0
+        for step, pictures in show_frames.stretches(self.native["steps"], self.native["scanouts"]):
+            with self.subTest(step=step, pictures=len(pictures)):
+                found = show_frames.find_run(web, pictures, at)
+                self.assertIsNotNone(found, f"step {step}'s {len(pictures)} pictures")
+                at = found + len(pictures)
+
+
+if __name__ == "__main__":
+    unittest.main()
