@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Measures the web version in headless Chromium (no GPU), each run a cold load in a fresh
+profile, and prints medians:
+
+  python3 bench/web/measure.py [--site build-web/site] [--runs 5] [--cpu-runs 3]
+                               [--cpu-seconds 15] [--native build-test/intro]
+
+- bytes to download: every file the page fetched, gzip-compressed (levels 6 and 9) as a static
+  server would send it;
+- time from navigation to the dialog (its phase set, and painted), and from the last key typed
+  (N, 2 through the protocol) to the first canvas draw and to the first non-black picture;
+- presented frames: intervals between canvas draws, and how many retraces each draw advanced;
+- CPU share of the Chromium process tree over --cpu-seconds of the show (from /proc: utime +
+  stime of every process in the tree), silent and with sound (fake audio output), next to the
+  native live machine under Xvfb (--native, silent);
+- the audio latency the page reports; and the machine's load average while measuring.
+"""
+
+import argparse
+import gzip
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import time
+import urllib.parse
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "web"))
+
+from browser import Browser  # noqa: E402
+from site_server import SiteServer  # noqa: E402
+
+PROBE = (pathlib.Path(__file__).resolve().parent / "probe.js").read_text()
+TICKS = os.sysconf("SC_CLK_TCK")
+SHOW_SETTLE_SECONDS = 5  # CPU is sampled from this far into the show
+
+
+def load_average():
+    return pathlib.Path("/proc/loadavg").read_text().split()[:3]
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def type_keys(browser, keys):
+    for char in keys:
+        code = "Key" + char.upper() if char.isalpha() else "Digit" + char
+        event = {"key": char, "code": code, "windowsVirtualKeyCode": ord(char.upper())}
+        browser.page("Input.dispatchKeyEvent", {"type": "keyDown", "text": char, **event})
+        browser.page("Input.dispatchKeyEvent", {"type": "keyUp", **event})
+
+
+# ---- bytes ------------------------------------------------------------------------------------
+def download_sizes(site, server, urls):
+    own = server.origin + "/"
+    files = {}
+    for url in urls:
+        if url.startswith(own):
+            path = urllib.parse.urlparse(url).path.lstrip("/") or "index.html"
+            file = site / path
+            if file.is_file():
+                files[path] = file.read_bytes()
+    return {
+        path: (len(data), len(gzip.compress(data, 6)), len(gzip.compress(data, 9)))
+        for path, data in files.items()
+    }
+
+
+# ---- one timed cold load ---------------------------------------------------------------------
+def timed_load(site, seconds_of_show):
+    """Opens the page, types N 2, watches the show for a while; returns what the probe saw."""
+    with SiteServer(site) as server, Browser() as browser:
+        browser.add_script_on_load(PROBE)
+        browser.navigate(server.url("/index.html"))
+        browser.wait_for("window.introTest && introTest.phase === 'dialog'", 20)
+        time.sleep(0.3)
+        type_keys(browser, "n2")
+        browser.wait_for("__probe.firstPicture !== undefined", 20)
+        time.sleep(seconds_of_show)
+        probe = browser.evaluate("__probe")
+        sizes = download_sizes(site, server, browser.requested_urls())
+        errors = browser.console_errors()
+    return probe, sizes, errors
+
+
+def draw_statistics(probe):
+    draws = probe["draws"]
+    intervals = [b[0] - a[0] for a, b in zip(draws, draws[1:])]
+    steps = [b[1] - a[1] for a, b in zip(draws, draws[1:]) if a[1] is not None and b[1] is not None]
+    frames = probe["frames"]
+    frame_intervals = [b - a for a, b in zip(frames, frames[1:])]
+    return intervals, steps, frame_intervals
+
+
+# ---- CPU ----------------------------------------------------------------------------------------
+def tree_cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        total += int(fields[11]) + int(fields[12])  # utime, stime
+    return total
+
+
+def sample_cpu(groups, seconds):
+    """CPU share of one core of each group of processes over the same `seconds`; a group is a
+    function naming its processes now."""
+    before = {name: {pid: tree_cpu_ticks([pid]) for pid in pids()} for name, pids in groups.items()}
+    start = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    shares = {}
+    for name, pids in groups.items():
+        after = {pid: tree_cpu_ticks([pid]) for pid in pids()}
+        used = sum(ticks - before[name].get(pid, 0) for pid, ticks in after.items())
+        shares[name] = 100.0 * used / TICKS / elapsed
+    return shares
+
+
+def web_cpu(site, sound, seconds):
+    query = "answers=y" if sound else "answers=n2"
+    with SiteServer(site) as server, Browser(sound=sound) as browser:
+        browser.navigate(server.url("/index.html?" + query))
+        browser.wait_for("window.introTest && introTest.phase === 'show'", 30)
+        time.sleep(SHOW_SETTLE_SECONDS)
+        share = sample_cpu({"tree": browser.process_ids}, seconds)["tree"]
+        audio = browser.evaluate("introTest.audio")
+    return share, audio
+
+
+def native_cpu(program, seconds):
+    """The native live machine in a private Xvfb, answered N 2 on its input, silent sound."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=[write_end],
+        stderr=subprocess.DEVNULL,
+    )
+    os.close(write_end)
+    display = os.read(read_end, 64).decode().strip()
+    os.close(read_end)
+    try:
+        env = {**os.environ, "DISPLAY": ":" + display, "SDL_AUDIODRIVER": "dummy"}
+        env.pop("WAYLAND_DISPLAY", None)
+        intro = subprocess.Popen(
+            [program], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env
+        )
+        intro.stdin.write(b"n2")
+        intro.stdin.close()
+        time.sleep(SHOW_SETTLE_SECONDS + 1)
+        shares = sample_cpu({"intro": lambda: [intro.pid], "xvfb": lambda: [xvfb.pid]}, seconds)
+        intro.terminate()
+        intro.wait(timeout=10)
+    finally:
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+    return shares["intro"], shares["intro"] + shares["xvfb"]
+
+
+# ---- the report -------------------------------------------------------------------------------
+def report_loads(site, runs):
+    loads = [timed_load(site, 6) for _ in range(runs)]
+    probes = [p for p, _, _ in loads]
+    sizes = loads[-1][1]
+    print(f"Cold loads: {runs}; load average {' '.join(load_average())}")
+    print("Download (bytes: raw, gzip -6, gzip -9):")
+    for path, (raw, six, nine) in sorted(sizes.items()):
+        print(f"  {path:32} {raw:9} {six:9} {nine:9}")
+    totals = [sum(s[k] for s in sizes.values()) for k in range(3)]
+    print(f"  {'total':32} {totals[0]:9} {totals[1]:9} {totals[2]:9}  (target < 744 KB)")
+    dialog = [p["phases"].get("dialog") for p in probes]
+    painted = [p["phases"].get("dialog painted") for p in probes]
+    print(f"Navigation to dialog: median {median(dialog):.1f} ms (painted {median(painted):.1f} ms)"
+          f"  runs {[round(v, 1) for v in dialog]}")
+    first_draw = [p["draws"][0][0] - p["keys"][-1] for p in probes if p["draws"]]
+    first_picture = [p["firstPicture"] - p["keys"][-1] for p in probes]
+    print(f"Last key to first canvas draw: median {median(first_draw):.1f} ms;"
+          f" to first non-black picture: median {median(first_picture):.1f} ms")
+    for k, probe in enumerate(probes):
+        intervals, steps, frame_intervals = draw_statistics(probe)
+        histogram = {s: steps.count(s) for s in sorted(set(steps))}
+        print(f"  run {k + 1}: draws {len(intervals) + 1}, interval median"
+              f" {median(intervals):.2f} ms, max {max(intervals, default=0):.1f} ms;"
+              f" animation frames median {median(frame_intervals):.2f} ms;"
+              f" retraces per draw {histogram}")
+    errors = sorted({e for _, _, errs in loads for e in errs})
+    print(f"Console errors: {errors or 'none'}")
+
+
+def report_cpu(site, runs, seconds, native):
+    print(f"CPU over {seconds} s of the show, from {SHOW_SETTLE_SECONDS} s in"
+          f" (load average before: {' '.join(load_average())})")
+    for sound in (False, True):
+        results = [web_cpu(site, sound, seconds) for _ in range(runs)]
+        shares = [share for share, _ in results]
+        label = "with sound (fake output)" if sound else "silent (N 2)"
+        print(f"  Chromium tree, {label}: median {median(shares):.1f} % of one core"
+              f"  runs {[round(s, 1) for s in shares]}")
+        if sound:
+            print(f"  audio the page reports: {results[-1][1]}")
+    if native:
+        results = [native_cpu(native, seconds) for _ in range(runs)]
+        print(f"  native live machine (Xvfb, silent): median"
+              f" {median([a for a, _ in results]):.1f} % (with Xvfb"
+              f" {median([b for _, b in results]):.1f} %)  runs {results}")
+    print(f"Load average after: {' '.join(load_average())}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--site", default=str(ROOT / "build-web" / "site"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--cpu-runs", type=int, default=3)
+    parser.add_argument("--cpu-seconds", type=float, default=15)
+    parser.add_argument("--native", default=str(ROOT / "build-test" / "intro"))
+    args = parser.parse_args()
+    site = pathlib.Path(args.site)
+    if not (site / "index.html").is_file():
+        sys.exit(f"no site at {site}: build it with ./web.sh --build-only")
+    native = args.native if pathlib.Path(args.native).is_file() else None
+    report_loads(site, args.runs)
+    report_cpu(site, args.cpu_runs, args.cpu_seconds, native)
+
+
+if __name__ == "__main__":
+    main()
