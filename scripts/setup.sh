@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libopenmpt-dev                  # window, input, sound; the module player
   libgtest-dev libgmock-dev libbenchmark-dev  # checks
   xvfb xdotool x11-apps                       # the real-window test
-  ffmpeg                                      # video files of the capture tool
+  ffmpeg libspng-dev                          # video files and PNG pictures of the tools
   chromium                                    # the browser tests of the web version
   openmpt123 xmp                              # independent players that check the module
 )

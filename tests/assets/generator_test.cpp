@@ -34,4 +34,25 @@ TEST(Generator, RemakesEveryCommittedBlockByteForByte) {
     }
 }
 
+// The previews go into a folder made for them; a picture decodes (through ffmpeg's PNG reader)
+// to the committed picture's size. Asked for help, the generator gives its usage.
+TEST(Generator, PreviewsGoIntoTheFolderItMakes) {
+    support::TempDir dir;
+    const std::filesystem::path previews = dir.path() / "new" / "previews";
+    ASSERT_EQ(
+        std::system((std::string(INTRO_ASSETGEN) + " --preview " + previews.string()).c_str()), 0);
+    const std::string probe = "ffprobe -v error -show_entries stream=width,height -of csv=p=0 " +
+                              (previews / "picture.png").string() + " > " +
+                              (dir.path() / "size").string();
+    ASSERT_EQ(std::system(probe.c_str()), 0);
+    const std::vector<char> size = bytesOf(dir.path() / "size");
+    EXPECT_EQ(std::string(size.begin(), size.end()), "1280,800\n");
+    const std::string help =
+        std::string(INTRO_ASSETGEN) + " --help > " + (dir.path() / "help").string();
+    EXPECT_EQ(std::system(help.c_str()), 0);
+    const std::vector<char> usage = bytesOf(dir.path() / "help");
+    EXPECT_EQ(std::string(usage.begin(), usage.end()).rfind("usage: assetgen", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists("--help"));
+}
+
 }  // namespace

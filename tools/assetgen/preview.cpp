@@ -2,6 +2,7 @@
 // sprite enlarged, the picture with each sprite pasted in place and a close-up of the head.
 #include "preview.h"
 
+#include <array>
 #include <string>
 
 #include "common/png.h"
@@ -16,20 +17,21 @@ struct Indexed {
     Bytes pixels;
 };
 
-// An index image shown in a palette and scaled to outWidth x outHeight by nearest pixel.
+// An index image in its palette (0..63 a component), scaled to outWidth x outHeight by nearest
+// pixel.
 bool writeScaled(const std::string& path, const Indexed& image, const Bytes& palette, int outWidth,
                  int outHeight) {
-    const auto level = [](std::uint8_t v) { return static_cast<std::uint8_t>(v << 2 | v >> 4); };
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(std::size_t(3) * outWidth * outHeight);
+    std::array<std::uint8_t, 768> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = static_cast<std::uint8_t>(palette[i] << 2 | palette[i] >> 4);
+    Bytes indices;
+    indices.reserve(std::size_t(outWidth) * outHeight);
     for (int y = 0; y < outHeight; ++y)
         for (int x = 0; x < outWidth; ++x) {
             const int sx = x * image.width / outWidth, sy = y * image.height / outHeight;
-            const std::uint8_t index = image.pixels[sy * image.width + sx];
-            for (int c = 0; c < 3; ++c)
-                rgb.push_back(level(palette[3 * index + c]));
+            indices.push_back(image.pixels[sy * image.width + sx]);
         }
-    return png::writeRgb(path, outWidth, outHeight, rgb);
+    return png::writeIndexed(path, outWidth, outHeight, indices, levels);
 }
 
 bool writeEnlarged(const std::string& path, const Indexed& image, const Bytes& palette, int by) {

@@ -11,9 +11,18 @@ namespace {
 
 constexpr int kFramesPerThumbnail = platform::kRetracesPerSecond;
 
-void writePng(const OutputFile& file, int width, int height, const std::vector<std::uint8_t>& rgb) {
-    if (!png::writeRgb(file.partPath(), width, height, rgb))
-        throw CaptureError("cannot write " + file.path());
+void writePng(OutputFile& file, const std::vector<std::uint8_t>& png) {
+    file.write(png);
+    file.close();
+}
+
+// The frame as colour indices with its palette in 8-bit components: a still of the frame.
+std::vector<std::uint8_t> framePng(const platform::Scanout& scanout) {
+    std::array<std::uint8_t, platform::kColourTableBytes> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = platform::componentToByte(scanout.colours[i]);
+    return png::encodeIndexed(platform::kScreenWidth, platform::kScreenHeight, scanout.pixels,
+                              levels);
 }
 
 // A 3 x 5 font for the labels: digits and the colon, one row of three bits per line.
@@ -97,17 +106,15 @@ std::vector<std::uint8_t> thumbnail(const platform::Scanout& scanout) {
     return thumb;
 }
 
-std::string minutesAndSeconds(std::int64_t seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    return text;
+std::string minutesAndSeconds(int seconds) {
+    const int inMinute = seconds % 60;
+    return std::to_string(seconds / 60) + (inMinute < 10 ? ":0" : ":") + std::to_string(inMinute);
 }
 
 }  // namespace
 
 std::string stillName(const std::string& prefix, std::int64_t frame) {
-    char number[24];
+    char number[32];
     std::snprintf(number, sizeof number, "-%05lld.png", static_cast<long long>(frame));
     return prefix + number;
 }
@@ -115,10 +122,8 @@ std::string stillName(const std::string& prefix, std::int64_t frame) {
 Stills::Stills(const std::string& prefix, const std::vector<std::int64_t>& frames) {
     for (const std::int64_t frame : frames) {
         auto& file = files_[frame];
-        if (!file) {
+        if (!file)
             file = std::make_unique<OutputFile>(stillName(prefix, frame));
-            file->close();  // the PNG writer fills it
-        }
     }
 }
 
@@ -126,9 +131,7 @@ void Stills::frame(std::int64_t index, const platform::Scanout& scanout) {
     const auto found = files_.find(index);
     if (found == files_.end())
         return;
-    std::vector<std::uint8_t> rgb;
-    platform::scanoutToRgb(scanout, rgb);
-    writePng(*found->second, platform::kScreenWidth, platform::kScreenHeight, rgb);
+    writePng(*found->second, framePng(scanout));
     ++written_;
 }
 
@@ -163,7 +166,7 @@ void ContactSheet::finish(const ShowSummary&) {
         sheet.paste(left, top, thumbnails_[i]);
         sheet.text(left, top + kThumbHeight + 3, minutesAndSeconds(i), 220);
     }
-    writePng(file_, sheet.width(), sheet.height(), sheet.rgb());
+    writePng(file_, png::encodeRgb(sheet.width(), sheet.height(), sheet.rgb()));
 }
 
 }  // namespace capture

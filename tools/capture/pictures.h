@@ -35,7 +35,7 @@ class ContactSheet final : public FrameSink {
     static constexpr int kThumbHeight = 120;  // 4:3, as the picture is seen
     static constexpr int kColumns = 10;
 
-    explicit ContactSheet(const std::string& path) : file_(path) { file_.close(); }
+    explicit ContactSheet(const std::string& path) : file_(path) {}
 
     void frame(std::int64_t index, const platform::Scanout& scanout) override;
     void finish(const ShowSummary& show) override;
