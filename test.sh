@@ -2,15 +2,32 @@
 # Builds everything (installing what it needs) and runs every test.
 #   ./test.sh             the normal build
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./test.sh --tsan      the live machine's tests (label `live`) with ThreadSanitizer
+# INTRO_WERROR=ON makes warnings errors. Arguments after the mode go to ctest
+# (e.g. `./test.sh -- -LE slow` leaves out the slow tests).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh"
+jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 build="$here/build-test"
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [[ "${1:-}" == "--sanitize" ]]; then
-  build="$here/build-sanitize"
-  options=(-DCMAKE_BUILD_TYPE=Debug -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF)
-fi
-cmake -S "$here" -B "$build" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+targets=(all)
+tests=()
+mode="${1:-}"
+case "$mode" in
+  --sanitize)
+    build="$here/build-sanitize"
+    options=(-DCMAKE_BUILD_TYPE=Debug -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF)
+    ;;
+  --tsan)
+    build="$here/build-tsan"
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_TSAN=ON -DINTRO_BENCH=OFF)
+    targets=(intro intro_live_tests)
+    tests=(-L live)
+    ;;
+esac
+[[ "$mode" == "--sanitize" || "$mode" == "--tsan" ]] && shift
+[[ "${1:-}" == "--" ]] && shift
+cmake -S "$here" -B "$build" -G Ninja "${options[@]}" -DINTRO_WERROR="${INTRO_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "${tests[@]}" "$@"

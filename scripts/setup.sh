@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the intro needs to build, run and test, when any is missing:
-# directly as root, through sudo otherwise, or by printing the exact command to run.
+# Installs the Debian packages the intro needs, when any is missing: directly as root, through
+# sudo otherwise, or by printing the exact command to run.
+#   scripts/setup.sh             to build, run and test
+#   scripts/setup.sh --run-only  to build and run the intro
+#   scripts/setup.sh --ci        to test, and to check the formatting
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config            # build
   libsdl2-dev libopenmpt-dev                  # window, input, sound; the module player
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev  # checks
   xvfb xdotool x11-apps                       # the real-window test
   ffmpeg libspng-dev                          # video files and PNG pictures of the tools
   chromium                                    # the browser tests of the web version
   openmpt123 xmp                              # independent players that check the module
 )
-if [[ "${1:-}" == "--run-only" ]]; then
-  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libopenmpt-dev)
-fi
+ci_packages=(
+  clang-format                                # the format check
+)
+
+case "${1:-}" in
+  --run-only) packages=("${run_packages[@]}") ;;
+  --ci) packages=("${run_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+  *) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,16 +34,18 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 install=(apt-get install -y --no-install-recommends "${missing[@]}")
-echo "Installing: ${missing[*]}" >&2
+echo "Missing Debian packages: ${missing[*]}" >&2
 if [[ $(id -u) -eq 0 ]]; then
+  echo "Running: apt-get update && ${install[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   "${install[@]}"
 elif command -v sudo >/dev/null 2>&1; then
+  echo "Running: sudo apt-get update && sudo ${install[*]}" >&2
   sudo apt-get update -qq
   sudo DEBIAN_FRONTEND=noninteractive "${install[@]}"
 else
-  echo "These packages are missing; install them as root with:" >&2
+  echo "Install them as root with:" >&2
   echo "  apt-get update && ${install[*]}" >&2
   exit 1
 fi

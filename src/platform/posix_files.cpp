@@ -50,7 +50,8 @@ PosixFiles::~PosixFiles() {
 FileOpened PosixFiles::create(std::string_view name, CreateMode mode) {
     if (directory_ < 0)
         return {.handle = -1, .error = 3};
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == CreateMode::Exclusive ? O_EXCL : O_TRUNC);
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
+                      (mode == CreateMode::Exclusive ? O_EXCL : O_TRUNC);
     const int fd = ::openat(directory_, std::string(name).c_str(), flags, 0644);
     if (fd < 0)
         return {.handle = -1, .error = dosErrorFromErrno(errno)};

@@ -1,0 +1,26 @@
+# The intro's libraries, one a folder of src/, and the rule that keeps their layers apart: a
+# library's headers are reachable only by what links it. Each library gets an include folder of
+# its own in the build tree holding links to just its headers, so `#include "music/player.h"`
+# compiles in a library that links `music` and fails everywhere else.
+
+# intro_headers(TARGET PATH...): PATH is a header or a folder under src/, reached as "PATH".
+function(intro_headers target)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(path ${ARGN})
+    get_filename_component(parent ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${path} ${root}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# intro_library(NAME FOLDER [LINKS target...]): a static library of FOLDER's sources whose
+# headers are FOLDER's, linking (and so allowed to include) only LINKS.
+function(intro_library name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  intro_headers(${name} ${folder})
+  target_link_libraries(${name} PUBLIC ${arg_LINKS})
+endfunction()
