@@ -295,6 +295,12 @@ TEST(CaptureFailure, SaysWhyAndLeavesNoFile) {
              o.sheet = dir + "/sheet.png";
          },
          "exit code 1 after 0 frames"},
+        {"Ctrl-C at the question, the break key",
+         [](auto& o, const auto& dir) {
+             o.answers = "\x03";
+             o.sheet = dir + "/sheet.png";
+         },
+         "(Y/N)^C\""},
     };
     for (const auto& c : cases) {
         const support::TempDir folder;

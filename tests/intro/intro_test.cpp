@@ -63,7 +63,7 @@ TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
     support::TempDir dir;
     platform::VirtualMachine vm({.keys = typed("n2"),
                                  .directory = dir.path(),
-                                 .fileFaults = {{"remove x", 5}},
+                                 .fileFaults = {{platform::FileOperation::Remove, "x", 5}},
                                  .recordScanouts = false});
     EXPECT_EQ(intro::runIntro(vm), 0);
     EXPECT_TRUE(vm.console().ends_with(kFarewell));
@@ -73,8 +73,9 @@ TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
 
 TEST(Intro, APlayerThatCannotStartLeavesNoModuleFile) {
     support::TempDir dir;
-    platform::VirtualMachine vm(
-        {.keys = typed("n2"), .directory = dir.path(), .fileFaults = {{"read x", 2}}});
+    platform::VirtualMachine vm({.keys = typed("n2"),
+                                 .directory = dir.path(),
+                                 .fileFaults = {{platform::FileOperation::Read, "x", 2}}});
     EXPECT_EQ(intro::runIntro(vm), 1);
     EXPECT_TRUE(vm.console().ends_with("Couldn't Find Module File!"));
     EXPECT_TRUE(dir.empty());

@@ -82,4 +82,39 @@ TEST(VirtualMachine, ClosingTheWindowEndsEveryWait) {
     EXPECT_THROW(vm.delay(1), platform::QuitRequested);
 }
 
+// An observer sees the sound start and every audio frame pulled, in order, and can end the show
+// as a closed window does.
+TEST(VirtualMachine, HooksSeeTheSoundAndCanEndTheShow) {
+    std::vector<std::int64_t> starts;
+    std::vector<float> seen;
+    bool stop = false;
+    VirtualMachine vm({.recordSound = true,
+                       .onAudioStart =
+                           [&](std::int64_t unit, platform::AudioOutput output) {
+                               starts.push_back(unit);
+                               EXPECT_EQ(output, platform::AudioOutput::Device);
+                           },
+                       .onSound =
+                           [&](std::span<const float> stereo) {
+                               seen.insert(seen.end(), stereo.begin(), stereo.end());
+                           },
+                       .stopRequested = [&] { return stop; }});
+    vm.delay(5);
+    float next = 0;
+    vm.startAudio(
+        [&](std::span<float> out) {
+            for (float& value : out)
+                value = next++;
+        },
+        platform::AudioOutput::Device);
+    vm.waitRetrace();
+    EXPECT_EQ(starts, (std::vector<std::int64_t>{vm.audioStart()}));
+    EXPECT_EQ(vm.audioStart(), 5 * VirtualMachine::kUnitsPerSecond / 1000);
+    EXPECT_EQ(seen, vm.sound());
+    EXPECT_EQ(seen.size(), 2u * static_cast<std::size_t>(vm.audibleFrame() + 1));
+    stop = true;
+    EXPECT_TRUE(vm.quitRequested());
+    EXPECT_THROW(vm.waitRetrace(), platform::QuitRequested);
+}
+
 }  // namespace

@@ -6,11 +6,11 @@
 #include "capture/pictures.h"
 #include "capture/raw_dump.h"
 #include "capture/recorder.h"
-#include "capture/recording_machine.h"
 #include "capture/subprocess.h"
 #include "capture/video_encoder.h"
 #include "core/random.h"
 #include "intro/intro.h"
+#include "platform/virtual/virtual_machine.h"
 
 namespace capture {
 namespace {
@@ -75,18 +75,32 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch) {
     return sinks;
 }
 
+// The answers as the console gives them: Ctrl-C (byte 3) is the break key, as at a terminal.
+std::vector<platform::Key> answerKeys(std::string_view answers) {
+    constexpr char kCtrlC = 3;
+    std::vector<platform::Key> keys;
+    for (const char key : answers)
+        keys.push_back(key == kCtrlC ? platform::Key{.kind = platform::Key::Kind::Break}
+                                     : platform::Key{.byte = static_cast<std::uint8_t>(key)});
+    return keys;
+}
+
 platform::VirtualConfig machineConfig(const CaptureOptions& options, const ScratchFolder& scratch,
                                       Recorder& recorder) {
     platform::VirtualConfig config;
-    for (const char key : options.answers)
-        config.keys.push_back(
-            {.kind = platform::Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)});
+    config.keys = answerKeys(options.answers);
     config.environment = {{"ULTRASND", "220"}};
     config.timeOfDay = options.timeOfDay;
     config.directory = scratch.introFolder().string();
+    config.recordScanouts = false;  // the recorder hashes each frame itself, once
     config.onScanout = [&recorder](std::int64_t retrace, const platform::Scanout& scanout) {
         recorder.scanout(retrace, scanout);
     };
+    config.onAudioStart = [&recorder](std::int64_t unit, platform::AudioOutput output) {
+        recorder.musicStarts(unit, output == platform::AudioOutput::Device);
+    };
+    config.onSound = [&recorder](std::span<const float> stereo) { recorder.music(stereo); };
+    config.stopRequested = [&recorder] { return recorder.done(); };
     return config;
 }
 
@@ -119,8 +133,7 @@ CaptureResult capture(const CaptureOptions& options) {
         Sinks sinks = makeSinks(options, scratch);
         Recorder recorder(sinks, options.frameLimit, progress);
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
-        RecordingMachine recording(machine, recorder);
-        result.exitCode = intro::runIntro(recording);
+        result.exitCode = intro::runIntro(machine);
         checkShowRan(result.exitCode, recorder.frames(), machine);
         ShowSummary show{.timeOfDay = options.timeOfDay, .seed = result.seed};
         recorder.finish(show);

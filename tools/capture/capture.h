@@ -18,7 +18,7 @@ struct CaptureResult {
     std::int64_t frames = 0;
     std::int64_t samples = 0;                // stereo frames of sound
     std::uint32_t seed = 0;                  // the random seed formed from the time of day
-    std::vector<std::uint64_t> frameHashes;  // the virtual machine's hash of each frame
+    std::vector<std::uint64_t> frameHashes;  // platform::hashScanout of each frame
     double speed = 0.0;                      // as a multiple of real time
 };
 

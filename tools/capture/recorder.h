@@ -30,7 +30,7 @@ class Recorder {
     // True once the frame limit is reached or a sink has failed: the show may end.
     bool done() const { return failure_ || (frameLimit_ >= 0 && frames_ >= frameLimit_); }
     std::int64_t frames() const { return frames_; }
-    // The virtual machine's hash of each frame recorded.
+    // platform::hashScanout of each frame recorded.
     const std::vector<std::uint64_t>& frameHashes() const { return hashes_; }
 
     // Hands on the last frame's sound and completes every sink. Rethrows a sink's failure.

@@ -12,12 +12,14 @@ VirtualMachine::VirtualMachine(VirtualConfig config)
 VirtualMachine::~VirtualMachine() = default;
 
 void VirtualMachine::takeScanout(std::int64_t retrace) {
-    if (!graphics_ || !config_.recordScanouts)
+    if (!graphics_)
         return;
-    scanoutRetraces_.push_back(retrace);
-    hashes_.push_back(hashScanout(screen_));
-    if (config_.keepScanouts)
-        scanouts_.push_back(screen_);
+    if (config_.recordScanouts) {
+        scanoutRetraces_.push_back(retrace);
+        hashes_.push_back(hashScanout(screen_));
+        if (config_.keepScanouts)
+            scanouts_.push_back(screen_);
+    }
     if (config_.onScanout)
         config_.onScanout(retrace, screen_);
 }
@@ -54,12 +56,15 @@ void VirtualMachine::renderAudioUpTo(std::int64_t frame) {
     chunk_.resize(static_cast<std::size_t>(wanted - framesPulled_) * 2);
     pull_(chunk_);
     framesPulled_ = wanted;
+    if (config_.onSound)
+        config_.onSound(chunk_);
     if (config_.recordSound)
         sound_.insert(sound_.end(), chunk_.begin(), chunk_.end());
 }
 
 bool VirtualMachine::quitRequested() {
-    return config_.quitAtRetrace >= 0 && retrace() >= config_.quitAtRetrace;
+    return (config_.quitAtRetrace >= 0 && retrace() >= config_.quitAtRetrace) ||
+           (config_.stopRequested && config_.stopRequested());
 }
 
 void VirtualMachine::throwIfQuit() {
@@ -125,19 +130,21 @@ DosError VirtualMachine::closeFile(FileHandle file) {
     return files_.close(file);
 }
 DosError VirtualMachine::removeFile(std::string_view name) {
-    if (const DosError error = fault("remove", name))
+    if (const DosError error = fault(FileOperation::Remove, name))
         return error;
     return files_.remove(name);
 }
 FileRead VirtualMachine::readFile(std::string_view name) {
-    if (const DosError error = fault("read", name))
+    if (const DosError error = fault(FileOperation::Read, name))
         return {.bytes = {}, .error = error};
     return files_.read(name);
 }
 
-DosError VirtualMachine::fault(std::string_view operation, std::string_view name) const {
-    const auto found = config_.fileFaults.find(std::string(operation) + " " + std::string(name));
-    return found == config_.fileFaults.end() ? 0 : found->second;
+DosError VirtualMachine::fault(FileOperation operation, std::string_view name) const {
+    const auto found = std::find_if(
+        config_.fileFaults.begin(), config_.fileFaults.end(),
+        [&](const FileFault& f) { return f.operation == operation && f.name == name; });
+    return found == config_.fileFaults.end() ? 0 : found->error;
 }
 bool VirtualMachine::fileExists(std::string_view name) {
     return files_.exists(name);
@@ -148,6 +155,8 @@ void VirtualMachine::startAudio(AudioPull pull, AudioOutput output) {
     audioDevice_ = output == AudioOutput::Device;
     audioStart_ = now_;
     framesPulled_ = 0;
+    if (config_.onAudioStart)
+        config_.onAudioStart(audioStart_, output);
     renderAudioUpTo(0);
 }
 

@@ -15,15 +15,24 @@
 
 namespace platform {
 
+// The file operations a test can make fail.
+enum class FileOperation { Read, Remove };
+
+// One operation on one file name that fails with `error` instead of reaching the file system.
+struct FileFault {
+    FileOperation operation = FileOperation::Read;
+    std::string name;
+    DosError error = 0;
+};
+
 struct VirtualConfig {
     std::vector<Key> keys;  // the keys, in order; then end of input
     std::map<std::string, std::string> environment;
     std::int32_t freeSpace = 1'000'000;
     TimeOfDay timeOfDay{.hours = 12, .minutes = 0, .seconds = 0, .hundredths = 0};
     std::string directory = ".";  // where the program's files go
-    // Operations on files that fail with the given error, keyed "read NAME" or "remove NAME".
-    std::map<std::string, DosError> fileFaults;
-    bool recordScanouts = true;       // hash every scanout (off: the display records nothing)
+    std::vector<FileFault> fileFaults;
+    bool recordScanouts = true;       // hash every scanout (off: only onScanout sees them)
     bool keepScanouts = false;        // keep every scanout, not only its hash
     bool recordSound = false;         // keep every audio frame pulled (stereo floats)
     int extraRetracesPerFrame = 0;    // a slow machine: each frame's work costs this many retraces
@@ -31,6 +40,13 @@ struct VirtualConfig {
     // Called with each retrace's number and scanout when it is taken: when the program next
     // waits or leaves the graphics mode.
     std::function<void(std::int64_t, const Scanout&)> onScanout;
+    // Called when the program starts its sound, with the unit at which audio frame 0 is heard
+    // and where the sound goes.
+    std::function<void(std::int64_t, AudioOutput)> onAudioStart;
+    // Called with every run of audio frames pulled from the program, in order (stereo floats).
+    std::function<void(std::span<const float>)> onSound;
+    // Asked at every wait: true ends the show, as closing the window does.
+    std::function<bool()> stopRequested;
 };
 
 class VirtualMachine final : public Machine {
@@ -99,7 +115,7 @@ class VirtualMachine final : public Machine {
     void takePendingScanout();
     void renderAudioUpTo(std::int64_t frame);
     void throwIfQuit();
-    DosError fault(std::string_view operation, std::string_view name) const;
+    DosError fault(FileOperation operation, std::string_view name) const;
 
     VirtualConfig config_;
     PosixFiles files_;
