@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "intro/intro.h"
@@ -58,31 +59,32 @@ void printIntervals(const char* what, const std::vector<Clock::time_point>& pres
 int main() {
     std::mutex mutex;
     std::vector<Clock::time_point> presents;
-    std::map<int, Clock::time_point> steps;
-    std::map<int, double> cpu;
+    std::map<std::string, Clock::time_point, std::less<>> steps;
+    std::map<std::string, double, std::less<>> cpu;
     const int code = platform::runOnLiveMachine(
         [&](platform::Machine& machine) {
-            return intro::runIntro(machine, [&](int step, const core::State&, music::Position) {
+            return intro::runIntro(machine, [&](const intro::Step& step, const core::State&,
+                                                music::Position) {
                 const std::lock_guard lock(mutex);
-                steps[step] = Clock::now();
-                cpu[step] = cpuSeconds();
+                steps[std::string(step.name)] = Clock::now();
+                cpu[std::string(step.name)] = cpuSeconds();
             });
         },
         [&] {
             const std::lock_guard lock(mutex);
             presents.push_back(Clock::now());
         });
-    if (code != 0 || !steps.contains(36)) {
+    if (code != 0 || !steps.contains("ending")) {
         std::fprintf(stderr, "the show did not run to its end (exit %d)\n", code);
         return 1;
     }
     std::printf("\n");
-    printIntervals("dots", presents, steps[18], steps[19]);
-    printIntervals("figure", presents, steps[32], steps[33]);
+    printIntervals("dots", presents, steps["dot-object"], steps["whiten-dot-colour"]);
+    printIntervals("figure", presents, steps["figure"], steps["closing-line"]);
     std::printf("figure scene: %.4f s (880 frames at 70 Hz: 12.5714 s)\n",
-                seconds(steps[33] - steps[32]));
-    const double wall = seconds(steps[36] - steps[1]);
+                seconds(steps["closing-line"] - steps["figure"]));
+    const double wall = seconds(steps["ending"] - steps["shut-eye"]);
     std::printf("whole show: %.3f s, CPU %.1f %% of one core\n", wall,
-                100 * (cpu[36] - cpu[1]) / wall);
+                100 * (cpu["ending"] - cpu["shut-eye"]) / wall);
     return 0;
 }

@@ -7,7 +7,7 @@
 namespace intro {
 
 // Runs the whole program on `machine` and returns its exit code. `watcher` is told of every step
-// of the show as it begins.
+// of the show as it begins, and of the ending.
 int runIntro(platform::Machine& machine, const StepWatcher& watcher = {});
 
 }  // namespace intro

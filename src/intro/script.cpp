@@ -1,104 +1,120 @@
 #include "intro/script.h"
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
 #include "core/assets.h"
 #include "effects/scenes.h"
 #include "effects/wipes.h"
-#include "intro/waits.h"
+#include "intro/text_lines.h"
 #include "screen/palette.h"
 
 namespace intro {
 namespace {
 
-using effects::WriteMode;
-constexpr WriteMode kReveal = WriteMode::RandomReveal;
-constexpr WriteMode kAtOnce = WriteMode::AtOnce;
-
-// Lines `first`..`last` of the text table, one under the other from `top` at a pitch of 17 rows.
-void writeLines(platform::Machine& machine, core::State& s, int first, int last, std::uint16_t top,
-                std::uint8_t colour, WriteMode mode) {
-    for (int line = first; line <= last; ++line) {
-        const auto row = static_cast<std::uint16_t>(top + 17 * (line - first));
-        effects::writeline(machine, s, line, row, 8, colour, mode);
-    }
+constexpr Pace frames(int n) {
+    return {.frames = n};
 }
+constexpr Pace kMusic{.music = true};
+constexpr Pace kNoTime{};
 
-// Step 23: the tongue comes out in two frames and goes back, twice, in time with the rows.
-void tongue(platform::Machine& machine, core::State& s, const PositionQuery& position) {
+// The tongue comes out in two frames and goes back, twice, in time with the rows.
+void tongue(Show& show) {
+    core::State& s = show.state;
     for (s.xlc = 0; s.xlc < 2; ++s.xlc) {
         effects::copyTongue(s, assets::kieli(2));
-        waitchanges(machine, position, 4);
-        effects::drawtongue(machine, s);
+        waitchanges(show.machine, show.position, 4);
+        effects::drawtongue(show.machine, s);
         effects::copyTongue(s, assets::kieli(3));
-        waitahead(machine, position, 4);
-        effects::drawtongue(machine, s);
-        waitahead(machine, position, 2);
+        waitahead(show.machine, show.position, 4);
+        effects::drawtongue(show.machine, s);
+        waitahead(show.machine, show.position, 2);
         effects::copyTongue(s, assets::kieli(1));
-        effects::drawtongue(machine, s);
+        effects::drawtongue(show.machine, s);
     }
 }
 
-// Step 26: the three bands, then the greetings heading and, a slot lower, the seven greetings.
-void greetingsPage(platform::Machine& machine, core::State& s) {
-    effects::greetingsBands(machine.frameBuffer());
-    effects::writeline(machine, s, 7, 24, 8, 10, kAtOnce);
-    writeLines(machine, s, 8, 14, 58, 10, kAtOnce);
-}
+constexpr std::array kSteps = {
+    Step{"shut-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, assets::eclosed()); }},
+    Step{"wait-row-16", kMusic, [](Show& x) { waitstart(x.machine, x.position, 16); }},
+    Step{"draw-shut-eye", frames(1), [](Show& x) { effects::draweye(x.machine, x.state); }},
+    Step{"wait-row-20", kMusic, [](Show& x) { waitstart(x.machine, x.position, 20); }},
+    Step{"open-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, assets::eopen()); }},
+    Step{"draw-open-eye", frames(1), [](Show& x) { effects::draweye(x.machine, x.state); }},
+    Step{"wait-row-32", kMusic, [](Show& x) { waitstart(x.machine, x.position, 32); }},
+    Step{"bank-build", frames(1), [](Show& x) { screen::bankBuild(x.machine, x.state); }},
+    Step{"wipe-1-edge-in", frames(160), [](Show& x) { effects::wipe1EdgeIn(x.machine, x.state); }},
+    Step{"wipe-2-squash", frames(200), [](Show& x) { effects::wipe2Squash(x.machine, x.state); }},
+    Step{"font-setup", kNoTime, [](Show& x) { effects::fontSetup(x.state); }},
+    Step{"title", frames(36), [](Show& x) { writeLines(x.machine, x.state, 1, 2); }},
+    Step{"wait-position-2", kMusic, [](Show& x) { waitpos(x.machine, x.position, 2); }},
+    Step{"wipe-3-cross-sweep", frames(401),
+         [](Show& x) { effects::wipe3CrossSweep(x.machine, x.state); }},
+    Step{"wipe-4-corner-return", frames(200),
+         [](Show& x) { effects::wipe4CornerReturn(x.machine, x.state); }},
+    Step{"wipe-5-centre-out", frames(160),
+         [](Show& x) { effects::wipe5CentreOut(x.machine, x.state); }},
+    Step{"load-dot-object", kNoTime, [](Show& x) { effects::loadDotObject(x.state); }},
+    Step{"fade-to-background", frames(64),
+         [](Show& x) { screen::fadeToBackground(x.machine, x.state); }},
+    Step{"credits-setup", frames(1), [](Show& x) { screen::creditsSetup(x.machine, x.state); }},
+    Step{"credits", frames(72), [](Show& x) { writeLines(x.machine, x.state, 3, 6); }},
+    Step{"dot-object", frames(871), [](Show& x) { effects::dotObject(x.machine, x.state); }},
+    Step{"whiten-dot-colour", kNoTime, [](Show& x) { effects::whitenDotColour(x.state); }},
+    Step{"wave-levels", frames(1), [](Show& x) { effects::computeWaveLevels(x.machine, x.state); }},
+    Step{"wipe-6-wavy-curtains", frames(120),
+         [](Show& x) { effects::wipe6WavyCurtains(x.machine, x.state); }},
+    Step{"cover-and-rebuild", kNoTime,
+         [](Show& x) { screen::coverAndRebuild(x.machine, x.state); }},
+    Step{"wipe-7-wavy-opening", frames(70),
+         [](Show& x) { effects::wipe7WavyOpening(x.machine, x.state); }},
+    Step{"tongue", kMusic, tongue},
+    Step{"wipe-8-wavy-closing", frames(75),
+         [](Show& x) { effects::wipe8WavyClosing(x.machine, x.state); }},
+    Step{"greeting-colours", kNoTime, [](Show& x) { screen::greetingColours(x.machine, x.state); }},
+    Step{"greetings-bands", kNoTime,
+         [](Show& x) { effects::greetingsBands(x.machine.frameBuffer()); }},
+    Step{"greetings", kNoTime, [](Show& x) { writeLines(x.machine, x.state, 7, 14); }},
+    Step{"dissolve",
+         {.frames = 32, .delay_ms = 100},
+         [](Show& x) { effects::dissolvegrid(x.machine, x.state); }},
+    Step{"hold-greetings", kMusic, [](Show& x) { waitchanges(x.machine, x.position, 16); }},
+    Step{"greeting-fade", frames(19), [](Show& x) { screen::greetingFade(x.machine, x.state); }},
+    Step{"hold-faded-greetings", kMusic, [](Show& x) { waitchanges(x.machine, x.position, 16); }},
+    Step{"wipe-9-push-down-bar", frames(160),
+         [](Show& x) { effects::wipe9PushDownBar(x.machine, x.state); }},
+    Step{"figure", frames(880), [](Show& x) { effects::figureScene(x.machine, x.state); }},
+    Step{"closing-line", kNoTime, [](Show& x) { writeLines(x.machine, x.state, 15, 15); }},
+    Step{"hold-closing-line", kMusic, [](Show& x) { waitchanges(x.machine, x.position, 16); }},
+    Step{"wipe-10-three-band-clear", frames(160),
+         [](Show& x) { effects::wipe10ThreeBandClear(x.machine, x.state); }},
+};
 
 }  // namespace
 
-// The steps in the order of the show, each with what ends it.
-void script(platform::Machine& machine, core::State& s, music::Player& player,
+std::span<const Step> steps() {
+    return kSteps;
+}
+
+const Step& step(std::string_view name) {
+    const auto found = std::ranges::find(kSteps, name, &Step::name);
+    if (found == kSteps.end())
+        throw std::out_of_range("no step named " + std::string(name));
+    return *found;
+}
+
+void script(platform::Machine& machine, core::State& state, music::Player& player,
             const StepWatcher& watcher) {
-    const PositionQuery position = [&player] { return player.position(); };
-    platform::Machine& m = machine;
-    // clang-format off
-    const std::function<void()> steps[] = {
-        /*  1  music     */ [&] { effects::copyEye(s, assets::eclosed()); waitstart(m, position, 16); },
-        /*  2  1 frame   */ [&] { effects::draweye(m, s); },
-        /*  3  music     */ [&] { waitstart(m, position, 20); },
-        /*  4  1 frame   */ [&] { effects::copyEye(s, assets::eopen()); effects::draweye(m, s); },
-        /*  5  music     */ [&] { waitstart(m, position, 32); },
-        /*  6  1 frame   */ [&] { screen::bankBuild(m, s); },
-        /*  7  160       */ [&] { effects::wipe1EdgeIn(m, s); },
-        /*  8  200       */ [&] { effects::wipe2Squash(m, s); },
-        /*  9  36        */ [&] { effects::fontSetup(s); writeLines(m, s, 1, 2, 35, 39, kReveal); },
-        /* 10  music     */ [&] { waitpos(m, position, 2); },
-        /* 11  1 + 400   */ [&] { effects::wipe3CrossSweep(m, s); },
-        /* 12  200       */ [&] { effects::wipe4CornerReturn(m, s); },
-        /* 13  160       */ [&] { effects::wipe5CentreOut(m, s); },
-        /* 14  no frame  */ [&] { effects::loadDotObject(s); },
-        /* 15  64        */ [&] { screen::fadeToBackground(m, s); },
-        /* 16  1 frame   */ [&] { screen::creditsSetup(m, s); },
-        /* 17  72        */ [&] { writeLines(m, s, 3, 6, 7, 2, kReveal); },
-        /* 18  871       */ [&] { effects::dotObject(m, s); },
-        /* 19  no frame  */ [&] { effects::whitenDotColour(s); },
-        /* 20  1 + 120   */ [&] { effects::computeWaveLevels(m, s); effects::wipe6WavyCurtains(m, s); },
-        /* 21  no frame  */ [&] { screen::coverAndRebuild(m, s); },
-        /* 22  70        */ [&] { effects::wipe7WavyOpening(m, s); },
-        /* 23  music     */ [&] { tongue(m, s, position); },
-        /* 24  75        */ [&] { effects::wipe8WavyClosing(m, s); },
-        /* 25  no frame  */ [&] { screen::greetingColours(m, s); },
-        /* 26  no frame  */ [&] { greetingsPage(m, s); },
-        /* 27  0.1 s + 32 */ [&] { effects::dissolvegrid(m, s); },
-        /* 28  music     */ [&] { waitchanges(m, position, 16); },
-        /* 29  19        */ [&] { screen::greetingFade(m, s); },
-        /* 30  music     */ [&] { waitchanges(m, position, 16); },
-        /* 31  160       */ [&] { effects::wipe9PushDownBar(m, s); },
-        /* 32  880       */ [&] { effects::figureScene(m, s); },
-        /* 33  no frame  */ [&] { effects::writeline(m, s, 15, 95, 20, 2, kAtOnce); },
-        /* 34  music     */ [&] { waitchanges(m, position, 16); },
-        /* 35  160       */ [&] { effects::wipe10ThreeBandClear(m, s); },
-    };
-    // clang-format on
-    int number = 1;
-    for (const auto& step : steps) {
+    Show show{machine, state, [&player] { return player.position(); }};
+    for (const Step& s : kSteps) {
         if (watcher)
-            watcher(number, s, player.position());
-        step();
-        ++number;
+            watcher(s, state, player.position());
+        s.run(show);
     }
     if (watcher)
-        watcher(number, s, player.position());
+        watcher(kEnding, state, player.position());
 }
 
 }  // namespace intro

@@ -1,19 +1,52 @@
-// The show: one fixed script of 36 steps from the hand-off to the ending.
+// The show: one fixed script of named steps from the hand-off to the ending.
 #pragma once
 
 #include <functional>
+#include <span>
+#include <string_view>
 
 #include "core/state.h"
+#include "intro/waits.h"
 #include "music/player.h"
 #include "platform/machine.h"
 
 namespace intro {
 
-// Told the number of each step as it begins (1..35, and 36 when the script is done), with the
-// state and the song's position at that moment; for watching the show, never for changing it.
-using StepWatcher = std::function<void(int step, const core::State& state, music::Position song)>;
+// What a step works with.
+struct Show {
+    platform::Machine& machine;
+    core::State& state;
+    PositionQuery position;
+};
 
-// Runs steps 1 to 35; step 36, the ending, belongs to the main routine.
+// How a step takes its time: a pause of `delay_ms`, then `frames` retraces; or, with `music`,
+// until a row of the song, however long that takes. A step of neither takes no time at all.
+struct Pace {
+    int frames = 0;
+    int delay_ms = 0;
+    bool music = false;
+};
+
+// One action of the show, under the name the watcher reports.
+struct Step {
+    std::string_view name;
+    Pace pace;
+    void (*run)(Show&) = nullptr;
+};
+
+// The steps in the order of the show.
+std::span<const Step> steps();
+// The step of that name; std::out_of_range when there is none.
+const Step& step(std::string_view name);
+// Reported to the watcher when the last step is done; the ending belongs to the main routine.
+inline constexpr Step kEnding{"ending", {}, nullptr};
+
+// Told of each step as it begins, and of kEnding, with the state and the song's position at that
+// moment; for watching the show, never for changing it.
+using StepWatcher =
+    std::function<void(const Step& step, const core::State& state, music::Position song)>;
+
+// Runs the steps one after another.
 void script(platform::Machine& machine, core::State& state, music::Player& player,
             const StepWatcher& watcher = {});
 

@@ -3,19 +3,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::vector<char> bytesOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::fileBytes;
 
 TEST(Generator, RemakesEveryCommittedBlockByteForByte) {
     support::TempDir dir;
@@ -27,9 +22,9 @@ TEST(Generator, RemakesEveryCommittedBlockByteForByte) {
     } blocks[] = {{"graffat.bin", 64768}, {"fontti.bin", 10752}, {"silmat.bin", 512},
                   {"kielet.bin", 2376},   {"piisi.mod", 37480},  {"tekstit.bin", 270}};
     for (const auto& block : blocks) {
-        const std::vector<char> made = bytesOf(dir.path() / block.name);
+        const std::string made = fileBytes(dir.path() / block.name);
         EXPECT_EQ(made.size(), block.size) << block.name;
-        EXPECT_TRUE(made == bytesOf(committed / block.name))
+        EXPECT_TRUE(made == fileBytes(committed / block.name))
             << block.name << " differs from assets/";
     }
 }
@@ -45,13 +40,11 @@ TEST(Generator, PreviewsGoIntoTheFolderItMakes) {
                               (previews / "picture.png").string() + " > " +
                               (dir.path() / "size").string();
     ASSERT_EQ(std::system(probe.c_str()), 0);
-    const std::vector<char> size = bytesOf(dir.path() / "size");
-    EXPECT_EQ(std::string(size.begin(), size.end()), "1280,800\n");
+    EXPECT_EQ(fileBytes(dir.path() / "size"), "1280,800\n");
     const std::string help =
         std::string(INTRO_ASSETGEN) + " --help > " + (dir.path() / "help").string();
     EXPECT_EQ(std::system(help.c_str()), 0);
-    const std::vector<char> usage = bytesOf(dir.path() / "help");
-    EXPECT_EQ(std::string(usage.begin(), usage.end()).rfind("usage: assetgen", 0), 0u);
+    EXPECT_EQ(fileBytes(dir.path() / "help").rfind("usage: assetgen", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists("--help"));
 }
 

@@ -13,18 +13,16 @@
 #include "core/assets.h"
 #include "core/exit.h"
 #include "platform/virtual/virtual_machine.h"
+#include "support/files.h"
+#include "support/keys.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using platform::Key;
 
-std::vector<Key> keys(std::string_view typed) {
-    std::vector<Key> out;
-    for (char c : typed)
-        out.push_back({.kind = Key::Kind::Byte, .byte = static_cast<std::uint8_t>(c)});
-    return out;
-}
+using support::fileBytes;
+using support::typed;
 
 constexpr std::string_view kQuestion = "\nHave you got GUS installed in your computer? (Y/N)";
 constexpr std::string_view kPortText =
@@ -69,27 +67,27 @@ const std::string kNoVariable = "\n\nCouldn't find ULTRASND environment variable
 INSTANTIATE_TEST_SUITE_P(
     Answers, DialogTranscript,
     testing::Values(
-        DialogCase{"YesWithCard", keys("Y"), kCard, q, -1, true, 0},
-        DialogCase{"LowerCaseYes", keys("y"), kCard, q, -1, true, 0},
-        DialogCase{"YesWithoutVariable", keys("Y"), {}, q + kNoVariable, 0, false, 0},
+        DialogCase{"YesWithCard", typed("Y"), kCard, q, -1, true, 0},
+        DialogCase{"LowerCaseYes", typed("y"), kCard, q, -1, true, 0},
+        DialogCase{"YesWithoutVariable", typed("Y"), {}, q + kNoVariable, 0, false, 0},
         DialogCase{
-            "YesWithEmptyVariable", keys("Y"), {{"ULTRASND", ""}}, q + kNoVariable, 0, false, 0},
+            "YesWithEmptyVariable", typed("Y"), {{"ULTRASND", ""}}, q + kNoVariable, 0, false, 0},
         DialogCase{"VariableNameIsUpperCase",
-                   keys("Y"),
+                   typed("Y"),
                    {{"ultrasnd", "220"}},
                    q + kNoVariable,
                    0,
                    false,
                    0},
-        DialogCase{"NoThenTwo", keys("N2"), {}, q + std::string(kPortText), -1, false, 0x220},
+        DialogCase{"NoThenTwo", typed("N2"), {}, q + std::string(kPortText), -1, false, 0x220},
         DialogCase{"PortKeysOutsideOneToSixIgnored",
-                   keys("n073"),
+                   typed("n073"),
                    {},
                    q + std::string(kPortText),
                    -1,
                    false,
                    0x230},
-        DialogCase{"OtherKeyRepeatsQuestion", keys("aY"), kCard, q + q, -1, true, 0},
+        DialogCase{"OtherKeyRepeatsQuestion", typed("aY"), kCard, q + q, -1, true, 0},
         // An extended key: its zero byte repeats the question, its scan code 59h answers yes.
         DialogCase{"ExtendedKeyScanCodeY",
                    {{Key::Kind::Byte, 0}, {Key::Kind::Byte, 0x59}},
@@ -107,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0},
         DialogCase{"InputEndsAtQuestion", {}, {}, q, 1, false, 0},
-        DialogCase{"InputEndsAtPort", keys("N9"), {}, q + std::string(kPortText), 1, false, 0}),
+        DialogCase{"InputEndsAtPort", typed("N9"), {}, q + std::string(kPortText), 1, false, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Dialog, InputEndingSaysSoOnTheErrorStream) {
@@ -135,11 +133,6 @@ Written writeModule(const std::string& dir, std::int32_t freeSpace) {
     }
     w.console = vm.console();
     return w;
-}
-
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 const std::string kTune(assets::tune().begin(), assets::tune().end());

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/virtual/virtual_machine.h"
+#include "support/keys.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -13,12 +14,7 @@ namespace {
 constexpr std::string_view kFarewell =
     "\n Thanx for watching!! Don't take this intro too seriously!\n\n";
 
-std::vector<platform::Key> typed(std::string_view text) {
-    std::vector<platform::Key> keys;
-    for (char c : text)
-        keys.push_back({.byte = static_cast<std::uint8_t>(c)});
-    return keys;
-}
+using support::typed;
 
 TEST(Intro, AnExistingXIsLeftAsItWasAndNothingElseRemains) {
     support::TempDir dir;

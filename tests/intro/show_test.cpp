@@ -2,16 +2,21 @@
 // scene to scene, the screen after chosen steps, and the time line against the song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <string>
 
 #include "intro/intro.h"
 #include "platform/virtual/virtual_machine.h"
+#include "support/keys.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using platform::VirtualMachine;
+using support::typed;
+constexpr std::int64_t kUnitsPerRetrace = VirtualMachine::kUnitsPerRetrace;
 
 // What the show looked like as each step began.
 struct StepRecord {
@@ -24,7 +29,7 @@ struct StepRecord {
 
 struct ShowRun {
     int exitCode = -1;
-    std::map<int, StepRecord> steps;  // 1..36
+    std::map<std::string, StepRecord, std::less<>> steps;  // by name, and the ending
     std::string console;
     std::vector<std::uint64_t> hashes;
     std::int64_t audioStart = 0;
@@ -38,22 +43,15 @@ ShowRun runShow(std::vector<platform::Key> keys, int extraRetracesPerFrame = 0) 
                        .directory = dir.path(),
                        .extraRetracesPerFrame = extraRetracesPerFrame});
     ShowRun run;
-    run.exitCode =
-        intro::runIntro(vm, [&](int step, const core::State& state, music::Position song) {
-            run.steps[step] = {vm.now(), vm.retrace(), state, song, vm.frameBuffer()};
-        });
+    run.exitCode = intro::runIntro(vm, [&](const intro::Step& step, const core::State& state,
+                                           music::Position song) {
+        run.steps[std::string(step.name)] = {vm.now(), vm.retrace(), state, song, vm.frameBuffer()};
+    });
     run.console = vm.console();
     run.hashes = vm.scanoutHashes();
     run.audioStart = vm.audioStart();
     run.leftNothing = dir.empty();
     return run;
-}
-
-std::vector<platform::Key> typed(std::string_view text) {
-    std::vector<platform::Key> keys;
-    for (char c : text)
-        keys.push_back({.byte = static_cast<std::uint8_t>(c)});
-    return keys;
 }
 
 const ShowRun& show() {
@@ -68,41 +66,48 @@ TEST(Show, RunsFromTheDialogToTheFarewellAndLeavesNothing) {
     EXPECT_EQ(show().exitCode, 0);
     EXPECT_TRUE(show().console.ends_with(kFarewell));
     EXPECT_TRUE(show().leftNothing);
-    EXPECT_EQ(show().steps.size(), 36u);
+    EXPECT_EQ(show().steps.size(), intro::steps().size() + 1);
 }
 
-TEST(Show, EveryPacedStepSpendsItsFrames) {
-    const std::map<int, int> frames{{2, 1},   {4, 1},    {6, 1},    {7, 160},  {8, 200},
-                                    {9, 36},  {11, 401}, {12, 200}, {13, 160}, {15, 64},
-                                    {16, 1},  {17, 72},  {18, 871}, {20, 121}, {22, 70},
-                                    {24, 75}, {29, 19},  {31, 160}, {32, 880}, {35, 160}};
-    for (const auto& [step, count] : frames) {
-        const auto& steps = show().steps;
-        EXPECT_EQ(steps.at(step + 1).retrace - steps.at(step).retrace, count) << "step " << step;
-    }
-    for (int step : {14, 19, 21, 25, 26, 33}) {  // no frame at all
-        EXPECT_EQ(show().steps.at(step + 1).time, show().steps.at(step).time) << "step " << step;
+TEST(Show, EveryStepTakesTheTimeItsPaceDeclares) {
+    const auto& steps = show().steps;
+    const auto all = intro::steps();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const intro::Step& step = all[k];
+        const std::string_view next = k + 1 < all.size() ? all[k + 1].name : intro::kEnding.name;
+        const StepRecord& begin = steps.find(step.name)->second;
+        const StepRecord& end = steps.find(next)->second;
+        if (step.pace.music)
+            continue;  // until a row of the song: the time line below checks these
+        const std::int64_t pause = step.pace.delay_ms * VirtualMachine::kUnitsPerSecond / 1000;
+        if (step.pace.frames == 0)
+            EXPECT_EQ(end.time, begin.time + pause) << step.name;
+        else
+            EXPECT_EQ(end.retrace - (begin.time + pause) / kUnitsPerRetrace, step.pace.frames)
+                << step.name;
     }
 }
 
 TEST(Show, ScenesHandTheirValuesOn) {
     const auto& steps = show().steps;
-    EXPECT_EQ(steps.at(18).state.apux, 0);
-    EXPECT_EQ(steps.at(18).state.apuy, 40);
-    const core::State& figure = steps.at(32).state;
+    EXPECT_EQ(steps.at("dot-object").state.apux, 0);
+    EXPECT_EQ(steps.at("dot-object").state.apuy, 40);
+    const core::State& figure = steps.at("figure").state;
     EXPECT_EQ(figure.i, 18);
     EXPECT_EQ(figure.kx, 151);
     EXPECT_EQ(figure.ky, 151);
     EXPECT_EQ(figure.kz, 151);
-    EXPECT_EQ(steps.at(33).state.i, 800);
-    EXPECT_EQ(steps.at(33).state.kx, 311);
-    const core::State& fade = steps.at(29).state;  // the targets set by the page's colours
+    EXPECT_EQ(steps.at("closing-line").state.i, 800);
+    EXPECT_EQ(steps.at("closing-line").state.kx, 311);
+    const core::State& fade =
+        steps.at("greeting-fade").state;  // the targets set by the page's colours
     EXPECT_EQ((core::Rgb{fade.apured, fade.apugreen, fade.apublue}), (core::Rgb{34, 15, 20}));
     EXPECT_EQ((core::Rgb{fade.apured2, fade.apugreen2, fade.apublue2}), (core::Rgb{0, 26, 28}));
     // The wave levels move on through the three wavy wipes: the curtains leave y0 + 120.
-    EXPECT_EQ(steps.at(21).state.ylarivi[0], steps.at(21).state.alarivi[0] - 27 + 120);
-    EXPECT_EQ(steps.at(32).state.xhc, 0);  // wipe 9 sets it
-    EXPECT_EQ(steps.at(19).state.xlc, 10);
+    EXPECT_EQ(steps.at("cover-and-rebuild").state.ylarivi[0],
+              steps.at("cover-and-rebuild").state.alarivi[0] - 27 + 120);
+    EXPECT_EQ(steps.at("figure").state.xhc, 0);  // wipe 9 sets it
+    EXPECT_EQ(steps.at("whiten-dot-colour").state.xlc, 10);
 }
 
 TEST(Show, ScreenAfterTheFillingWipes) {
@@ -112,13 +117,13 @@ TEST(Show, ScreenAfterTheFillingWipes) {
                 return false;
         return true;
     };
-    EXPECT_TRUE(all(show().steps.at(21).screen, 0, 199, 2));   // after wipe 6
-    EXPECT_TRUE(all(show().steps.at(32).screen, 20, 178, 8));  // after wipe 9
-    EXPECT_TRUE(all(show().steps.at(36).screen, 0, 199, 0));   // after wipe 10
+    EXPECT_TRUE(all(show().steps.at("cover-and-rebuild").screen, 0, 199, 2));  // after wipe 6
+    EXPECT_TRUE(all(show().steps.at("figure").screen, 20, 178, 8));            // after wipe 9
+    EXPECT_TRUE(all(show().steps.at("ending").screen, 0, 199, 0));             // after wipe 10
 }
 
 TEST(Show, StopComesInTheLastPatternOfTheFirstRun) {
-    EXPECT_EQ(show().steps.at(36).song.order, 9);
+    EXPECT_EQ(show().steps.at("ending").song.order, 9);
 }
 
 TEST(Show, FramesAreExactlyAsRecorded) {
@@ -126,8 +131,8 @@ TEST(Show, FramesAreExactlyAsRecorded) {
     // the squash, the title, the cross sweep, the fade, the dots, the tongue, the dissolve, the
     // figure, the closing line, the last wipe): any change to any scene shows here.
     const std::map<std::size_t, std::uint64_t> expected{
-        {130, 0x2bfae0b684493da5ull},  {500, 0x92835eb175a6741eull},  {630, 0x359c80d58857aff8ull},
-        {1100, 0x0a64511b77672c8aull}, {1760, 0x72f8cc7839165819ull}, {2300, 0x09581d0034b3ca11ull},
+        {130, 0x2bfae0b684493da5ull},  {500, 0x92835eb175a6741eull},  {630, 0x8aacc1bcd3f5a4e5ull},
+        {1100, 0xaaa5625c990eb0bcull}, {1760, 0xfdb6fbe7cd14915full}, {2300, 0x09581d0034b3ca11ull},
         {2950, 0xf650c3cf99456203ull}, {3200, 0x7eb5c6ed6ffd1d31ull}, {4000, 0x280922f730b83b99ull},
         {4550, 0xcbb9898d3dc340e6ull}, {4700, 0x3bfecdd63b1ffc91ull},
     };
@@ -143,8 +148,6 @@ TEST(Show, KeysPressedDuringTheShowChangeNothing) {
 // ---- The time line against the song ---------------------------------------------------------
 // The song plays rows of 6 and 5 ticks alternately at 51 ticks a second, 352 ticks a pattern.
 
-constexpr std::int64_t kUnitsPerRetrace = VirtualMachine::kUnitsPerRetrace;
-
 std::int64_t rowTick(int order, int row) {
     return order * 352 + 6 * ((row + 1) / 2) + 5 * (row / 2);
 }
@@ -153,8 +156,8 @@ std::int64_t songTime(std::int64_t audioStart, std::int64_t tick) {
     return audioStart + tick * VirtualMachine::kUnitsPerSecond / 51;
 }
 
-// The script's time line computed from its frame counts and the song's row times: paced steps
-// add whole retraces, waits run to the start of the awaited row.
+// The script's time line computed from its steps' paces and the song's row times: paced steps
+// add their pause and whole retraces, waits run to the start of the awaited row.
 class TimeLine {
   public:
     TimeLine(std::int64_t audioStart, std::int64_t now) : audioStart_(audioStart), now_(now) {}
@@ -168,6 +171,16 @@ class TimeLine {
         now_ = songTime(audioStart_, tick);
     }
     void rowsAhead(int n) { rowChanges(n); }  // rows run on one by one: n rows on is n changes
+    // The paced steps from `first` up to, not including, `end`.
+    void pacedSteps(std::string_view first, std::string_view end) {
+        const auto all = intro::steps();
+        auto step = std::ranges::find(all, first, &intro::Step::name);
+        for (; step != all.end() && step->name != end; ++step) {
+            EXPECT_FALSE(step->pace.music) << step->name;
+            delayMs(step->pace.delay_ms);
+            frames(step->pace.frames);
+        }
+    }
 
   private:
     std::int64_t currentTick() const {
@@ -189,12 +202,13 @@ constexpr std::int64_t kFewFrames = 3 * kUnitsPerRetrace;
 TEST(Show, KeepsInStepWithTheSong) {
     const ShowRun& run = show();
     const std::int64_t a = run.audioStart;
-    // The eye blink ends on row 32 of position 0, and the wait of step 10 when position 2 begins.
-    EXPECT_NEAR(run.steps.at(6).time, songTime(a, rowTick(0, 32)), kUnitsPerRetrace);
-    EXPECT_NEAR(run.steps.at(11).time, songTime(a, rowTick(2, 0)), kUnitsPerRetrace);
+    // The eye blink ends on row 32 of position 0, and the wait for position 2 when it begins.
+    EXPECT_NEAR(run.steps.at("bank-build").time, songTime(a, rowTick(0, 32)), kUnitsPerRetrace);
+    EXPECT_NEAR(run.steps.at("wipe-3-cross-sweep").time, songTime(a, rowTick(2, 0)),
+                kUnitsPerRetrace);
 
-    TimeLine t(a, run.steps.at(11).time);
-    t.frames(401 + 200 + 160 + 64 + 1 + 72 + 871 + 121 + 70);
+    TimeLine t(a, run.steps.at("wipe-3-cross-sweep").time);
+    t.pacedSteps("wipe-3-cross-sweep", "tongue");
     for (int cycle = 0; cycle < 2; ++cycle) {  // the tongue
         t.rowChanges(4);
         t.frames(1);
@@ -203,22 +217,20 @@ TEST(Show, KeepsInStepWithTheSong) {
         t.rowsAhead(2);
         t.frames(1);
     }
-    t.frames(75);
+    t.pacedSteps("wipe-8-wavy-closing", "hold-greetings");  // the dissolve shown building up
     const std::int64_t pageShown =
         100 * VirtualMachine::kUnitsPerSecond / 1000 + 32 * kUnitsPerRetrace;
-    t.delayMs(100);
-    t.frames(32);  // the dissolve, shown building up
     t.rowChanges(16);
-    t.frames(19);
+    t.pacedSteps("greeting-fade", "hold-faded-greetings");
     t.rowChanges(16);
-    t.frames(160);
-    EXPECT_NEAR(run.steps.at(32).time, t.now(), kFewFrames);
-    t.frames(880);
-    EXPECT_NEAR(run.steps.at(33).time, t.now(), kFewFrames);
+    t.pacedSteps("wipe-9-push-down-bar", "figure");
+    EXPECT_NEAR(run.steps.at("figure").time, t.now(), kFewFrames);
+    t.pacedSteps("figure", "hold-closing-line");
+    EXPECT_NEAR(run.steps.at("closing-line").time, t.now(), kFewFrames);
     EXPECT_NEAR(static_cast<double>(t.now() - a) / VirtualMachine::kUnitsPerSecond, 64.0, 1.0);
     t.rowChanges(16);
-    t.frames(160);
-    EXPECT_NEAR(run.steps.at(36).time, t.now(), kFewFrames);
+    t.pacedSteps("wipe-10-three-band-clear", intro::kEnding.name);
+    EXPECT_NEAR(run.steps.at("ending").time, t.now(), kFewFrames);
     // Without the dissolve's time on screen the ending would come about 68 s into the song.
     const double ending =
         static_cast<double>(t.now() - pageShown - a) / VirtualMachine::kUnitsPerSecond;
@@ -229,10 +241,10 @@ TEST(Show, SlowMachineStillEndsInOrder) {
     const ShowRun slow = runShow(typed("n2"), /*extraRetracesPerFrame=*/1);
     EXPECT_EQ(slow.exitCode, 0);
     EXPECT_TRUE(slow.console.ends_with(kFarewell));
-    // Position 2 has begun before step 10, which so takes no time.
-    EXPECT_GE(slow.steps.at(10).song.order, 2);
-    EXPECT_EQ(slow.steps.at(11).time, slow.steps.at(10).time);
-    EXPECT_EQ(slow.steps.size(), 36u);
+    // Position 2 has begun before its wait, which so takes no time.
+    EXPECT_GE(slow.steps.at("wait-position-2").song.order, 2);
+    EXPECT_EQ(slow.steps.at("wipe-3-cross-sweep").time, slow.steps.at("wait-position-2").time);
+    EXPECT_EQ(slow.steps.size(), intro::steps().size() + 1);
 }
 
 }  // namespace

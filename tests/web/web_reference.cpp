@@ -104,7 +104,7 @@ std::string jsonString(std::string_view text) {
 struct Run {
     int exitCode = 0;
     std::string dialog;  // the console when the show began
-    std::vector<std::pair<int, std::int64_t>> steps;
+    std::vector<std::pair<std::string, std::int64_t>> steps;
 };
 
 bool writeSound(const std::vector<float>& sound, const Request& request) {
@@ -126,7 +126,7 @@ void printRun(const Run& run, const platform::VirtualMachine& machine) {
                 jsonString(machine.errors()).c_str());
     std::printf("\"steps\": [");
     for (std::size_t k = 0; k < run.steps.size(); ++k)
-        std::printf("%s[%d, %lld]", k ? ", " : "", run.steps[k].first,
+        std::printf("%s[\"%s\", %lld]", k ? ", " : "", run.steps[k].first.c_str(),
                     static_cast<long long>(run.steps[k].second));
     std::printf("],\n\"scanouts\": [");
     const auto& retraces = machine.scanoutRetraces();
@@ -157,10 +157,11 @@ int main(int argc, char** argv) {
     config.timeOfDay = request->timeOfDay;
     config.recordSound = request->soundSeconds > 0;
     platform::VirtualMachine machine(config);
-    run.exitCode = intro::runIntro(machine, [&](int step, const core::State&, music::Position) {
+    run.exitCode = intro::runIntro(machine, [&](const intro::Step& step, const core::State&,
+                                                music::Position) {
         if (run.steps.empty())
             run.dialog = machine.console();  // nothing is written once the graphics mode is on
-        run.steps.emplace_back(step, machine.retrace());
+        run.steps.emplace_back(step.name, machine.retrace());
     });
     if (request->soundSeconds > 0 && !writeSound(machine.sound(), *request)) {
         std::fputs("web-reference: the show ended before that much sound\n", stderr);
