@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/live/picture_layout.h"
 #include "platform/live/retrace_timing.h"
 #include "platform/live/terminal_keys.h"
+#include "platform/live/video_drivers.h"
 
 namespace {
 
@@ -93,6 +95,31 @@ TEST(PictureLayout, FourByThreeLetterboxedAndAFittingFirstSize) {
     EXPECT_EQ(defaultWindowSize({1024, 768}), (Size{960, 720}));
     EXPECT_EQ(defaultWindowSize({800, 560}), (Size{640, 480}));
     EXPECT_EQ(defaultWindowSize({}), (Size{640, 480}));  // unknown desktop
+}
+
+TEST(VideoDrivers, OnlyThoseWhoseDisplayTheEnvironmentNames) {
+    const std::vector<std::string> available = {"x11", "wayland", "KMSDRM", "offscreen", "dummy"};
+    struct Case {
+        std::optional<std::string> display;
+        std::optional<std::string> wayland;
+        std::vector<std::string> drivers;
+    };
+    const std::vector<Case> cases = {
+        {":0", std::nullopt, {"x11"}},
+        {std::nullopt, "wayland-0", {"wayland"}},
+        {":0", "wayland-1", {"x11", "wayland"}},  // in SDL's order
+        {"", "", {}},                             // set but empty: no display
+        {std::nullopt, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        const auto variable = [&](std::string_view name) {
+            return name == "DISPLAY"           ? c.display
+                   : name == "WAYLAND_DISPLAY" ? c.wayland
+                                               : std::nullopt;
+        };
+        EXPECT_EQ(reachableVideoDrivers(available, variable), c.drivers)
+            << c.display.value_or("-") << " " << c.wayland.value_or("-");
+    }
 }
 
 }  // namespace

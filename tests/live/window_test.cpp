@@ -98,15 +98,28 @@ PtyProcess::Environment windowEnvironment(const XServer& server) {
             {"LSAN_OPTIONS", "detect_leaks=0"}};
 }
 
-enum class Ending { WindowClosed, Terminated };
+enum class Ending { WindowClosed, Terminated, InterruptedOverAndOver };
+
+const char* describe(Ending ending) {
+    switch (ending) {
+        case Ending::WindowClosed:
+            return "window closed";
+        case Ending::Terminated:
+            return "SIGTERM";
+        case Ending::InterruptedOverAndOver:
+            return "SIGINT, five times";
+    }
+    return "";
+}
 
 TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
     if (!XServer::available())
         GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
     XServer server;
     ASSERT_TRUE(server.running());
-    for (const Ending ending : {Ending::WindowClosed, Ending::Terminated}) {
-        SCOPED_TRACE(ending == Ending::WindowClosed ? "window closed" : "SIGTERM");
+    for (const Ending ending :
+         {Ending::WindowClosed, Ending::Terminated, Ending::InterruptedOverAndOver}) {
+        SCOPED_TRACE(describe(ending));
         support::TempDir directory;
         PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
         ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
@@ -118,10 +131,20 @@ TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
         std::this_thread::sleep_for(1s);
         expectPictureShown(server.screenshot());
 
-        if (ending == Ending::WindowClosed)
-            ASSERT_TRUE(server.closeWindow(*window));
-        else
-            ::kill(intro.pid(), SIGTERM);
+        switch (ending) {
+            case Ending::WindowClosed:
+                ASSERT_TRUE(server.closeWindow(*window));
+                break;
+            case Ending::Terminated:
+                ::kill(intro.pid(), SIGTERM);
+                break;
+            case Ending::InterruptedOverAndOver:
+                for (int i = 0; i < 5; ++i) {
+                    ::kill(intro.pid(), SIGINT);
+                    std::this_thread::sleep_for(2ms);
+                }
+                break;
+        }
         EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
         EXPECT_NE(intro.output().find(std::string(kFarewell) + "\r\n"), std::string::npos)
             << intro.output();
@@ -144,35 +167,9 @@ TEST(LiveWindow, WithoutADisplayTheProgramSaysSoAndLeavesNothingBehind) {
     const std::optional<int> code = intro.waitExit(5s);
     ASSERT_TRUE(code.has_value()) << "still running, or ended by a signal";
     EXPECT_NE(*code, 0);
-    EXPECT_NE(intro.output().find("cannot open a window: "), std::string::npos) << intro.output();
+    EXPECT_NE(intro.output().find("cannot open a window: no display was found"), std::string::npos)
+        << intro.output();
     EXPECT_TRUE(directory.empty());
-}
-
-bool inOneKeyMode(const termios& settings) {
-    return (settings.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
-
-TEST(LiveConsole, BreakAtTheQuestionEndsWith255AndRestoresTheTerminal) {
-    for (const bool bySignal : {false, true}) {
-        SCOPED_TRACE(bySignal ? "SIGINT" : "Ctrl-C typed");
-        support::TempDir directory;
-        PtyProcess intro(INTRO_BINARY, directory.path().string(), {});
-        ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
-        const auto until = PtyProcess::Clock::now() + 2s;
-        while (!inOneKeyMode(intro.settings()) && PtyProcess::Clock::now() < until)
-            std::this_thread::sleep_for(5ms);
-        EXPECT_TRUE(inOneKeyMode(intro.settings())) << "no one-key mode while a key is awaited";
-
-        if (bySignal)
-            ::kill(intro.pid(), SIGINT);
-        else
-            intro.type("\x03");
-        EXPECT_EQ(intro.waitExit(5s), 255) << intro.output();
-        EXPECT_NE(intro.output().find("^C"), std::string::npos) << intro.output();
-        const termios after = intro.settings();
-        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
-        EXPECT_TRUE(directory.empty());
-    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/live/sdl_subsystems.h"
+#include "platform/live/sound_library_quiet.h"
 
 namespace platform::live {
 namespace {
@@ -26,13 +27,14 @@ std::chrono::nanoseconds AudioOut::now() {
     return std::chrono::steady_clock::now().time_since_epoch();
 }
 
-void AudioOut::start(AudioPull pull, AudioOutput output) {
+bool AudioOut::start(AudioPull pull, AudioOutput output) {
     stop();
     pull_ = std::move(pull);
     position_ = {};
     stopping_ = false;
     const std::chrono::nanoseconds started = now();
-    if (output == AudioOutput::Device && openDevice()) {
+    const bool heard = output == AudioOutput::Device && openDevice();
+    if (heard) {
         lastCallback_ = started;
         position_.anchor(-deviceLatencyFrames_, started);
         source_ = Source::Device;
@@ -44,9 +46,11 @@ void AudioOut::start(AudioPull pull, AudioOutput output) {
         pullDueFrames(started);
     }
     clock_ = std::thread(&AudioOut::paceByClock, this);
+    return heard || output == AudioOutput::Silent;
 }
 
 bool AudioOut::openDevice() {
+    quietSoundLibraries();
     if (!startSdlSubsystem(SDL_INIT_AUDIO))
         return false;
     SDL_AudioSpec wanted{};

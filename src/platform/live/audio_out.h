@@ -24,7 +24,8 @@ class AudioOut {
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    void start(AudioPull pull, AudioOutput output);
+    // False when a device was wanted and none could be opened: the sound then goes nowhere.
+    bool start(AudioPull pull, AudioOutput output);
     std::int64_t audibleFrame();
     void stop();
 

@@ -9,6 +9,7 @@
 
 #include "platform/live/audio_out.h"
 #include "platform/live/display_link.h"
+#include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/retrace_timing.h"
 #include "platform/live/terminal.h"
@@ -53,6 +54,7 @@ class LiveMachine final : public Machine {
         pixels_.fill(0);
         colours_.fill(0);
         display_.publish(pixels_, colours_);
+        terminal_.endKeys();
         std::optional<std::string> failure;
         display_.call([&](Window& window) { failure = window.open(); });
         graphics_ = !failure;
@@ -93,7 +95,8 @@ class LiveMachine final : public Machine {
     bool fileExists(std::string_view name) override { return files_.exists(name); }
 
     void startAudio(AudioPull pull, AudioOutput output) override {
-        audio_.start(std::move(pull), output);
+        if (!audio_.start(std::move(pull), output))
+            terminal_.writeError("intro: no sound device can be opened; the music cannot be heard");
     }
     std::int64_t audibleFrame() override { return audio_.audibleFrame(); }
     void stopAudio() override { audio_.stop(); }
@@ -158,6 +161,8 @@ namespace platform {
 
 int runOnLiveMachine(const std::function<int(Machine&)>& intro,
                      const std::function<void()>& presented) {
+    live::openStandardDescriptors();
+    live::ignoreFileSizeSignal();
     live::installQuitSignals();
     // The quit signals are ours; SDL must not turn them into its own events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -12,9 +12,10 @@ namespace platform::live {
 namespace {
 
 std::atomic<bool> raised{false};
+std::atomic<int> firstSignal{0};
 int quitPipe[2] = {-1, -1};
 
-// Safe inside a signal handler: an atomic store and a write().
+// Safe inside a signal handler: atomic stores and a write().
 void markRaised() {
     const int savedErrno = errno;
     raised.store(true);
@@ -23,7 +24,9 @@ void markRaised() {
     errno = savedErrno;
 }
 
-void onQuitSignal(int) {
+void onQuitSignal(int signal) {
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     markRaised();
 }
 
@@ -33,9 +36,9 @@ void install() {
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_flags = SA_RESTART;  // stays installed: a second signal asks for the same ending
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -51,6 +54,10 @@ void raiseQuit() {
 
 bool quitRaised() {
     return raised.load();
+}
+
+int quitSignal() {
+    return firstSignal.load();
 }
 
 int quitDescriptor() {

@@ -21,32 +21,23 @@ constexpr std::uint8_t kCtrlC = 3;
 constexpr int kSequenceTimeout_ms = 30;
 
 // The terminal's settings from before one-key mode, for putting them back. Process-wide so that
-// an exit while a key is awaited can restore them too.
+// every way out of the process can restore them, an emergency end included.
 termios savedSettings{};
-std::atomic<bool> rawModeOn{false};
+std::atomic<bool> oneKeyModeOn{false};
 
-void restoreTerminal() {
-    if (rawModeOn.exchange(false))
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+// One key a read, no echo, no signal keys, no flow control: Ctrl-C, Ctrl-\ and Ctrl-S arrive as
+// bytes, and nothing typed ahead shows on the screen.
+void enterOneKeyMode() {
+    if (oneKeyModeOn.load() || ::tcgetattr(STDIN_FILENO, &savedSettings) != 0)
+        return;
+    termios raw = savedSettings;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    oneKeyModeOn.store(true);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
-
-// One-key, no-echo mode for the lifetime of the object; Ctrl-C arrives as a byte.
-class OneKeyMode {
-  public:
-    explicit OneKeyMode(bool active) {
-        if (!active || ::tcgetattr(STDIN_FILENO, &savedSettings) != 0)
-            return;
-        termios raw = savedSettings;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        rawModeOn.store(true);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    ~OneKeyMode() { restoreTerminal(); }
-    OneKeyMode(const OneKeyMode&) = delete;
-    OneKeyMode& operator=(const OneKeyMode&) = delete;
-};
 
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -61,11 +52,26 @@ void writeAll(int fd, std::string_view text) {
 
 }  // namespace
 
+void restoreTerminalSettings() {
+    // Keys typed ahead during the dialog were meant for it, not for whatever reads the terminal
+    // next: they are discarded with the settings' return.
+    if (oneKeyModeOn.exchange(false))
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
+}
+
 Terminal::Terminal()
     : inputIsTerminal_(::isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(::isatty(STDOUT_FILENO) == 1) {
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit(restoreTerminal); });
+    std::call_once(once, [] { std::atexit(restoreTerminalSettings); });
+}
+
+Terminal::~Terminal() {
+    restoreTerminalSettings();
+}
+
+void Terminal::endKeys() {
+    restoreTerminalSettings();
 }
 
 void Terminal::write(std::string_view text) {
@@ -123,7 +129,8 @@ Key Terminal::readKey() {
     if (pending_.empty()) {
         if (quitRaised())
             return {.kind = Key::Kind::Break};
-        const OneKeyMode oneKey(inputIsTerminal_);
+        if (inputIsTerminal_)
+            enterOneKeyMode();
         const ReadResult first = readByte(-1);
         if (first.what == Read::Quit)
             return {.kind = Key::Kind::Break};

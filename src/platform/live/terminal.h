@@ -1,6 +1,6 @@
 // The console of the live machine: standard output and error, and keys from standard input.
-// When standard input is a terminal it is in one-key, no-echo mode only while a key is awaited,
-// and is put back on every way out, including the process ending while a key is awaited.
+// When standard input is a terminal it is in one-key mode (no echo, no signal keys, no flow
+// control) from the first key awaited until endKeys(), and is put back on every way out.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,16 @@
 
 namespace platform::live {
 
+// Puts back the terminal settings that one-key mode replaced, if it is on. Safe in a signal
+// handler and from any thread.
+void restoreTerminalSettings();
+
 class Terminal {
   public:
     Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
 
     void write(std::string_view text);
     void writeError(std::string_view line);
@@ -21,6 +28,10 @@ class Terminal {
     // Waits for one key. Escape sequences of cursor and function keys become the PC's zero
     // byte and scan code. Ctrl-C (byte 3) and a quit request give Kind::Break.
     Key readKey();
+
+    // No more keys will be read: the terminal's own settings return, and keys typed ahead are
+    // discarded.
+    void endKeys();
 
     // Clears the terminal and homes the cursor, as the text mode switch does (only when
     // standard output is a terminal).

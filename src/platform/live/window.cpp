@@ -1,9 +1,12 @@
 #include "platform/live/window.h"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/live/picture_layout.h"
 #include "platform/live/sdl_subsystems.h"
+#include "platform/live/video_drivers.h"
+#include "platform/posix_files.h"
 #include "platform/scanout_colours.h"
 
 namespace platform::live {
@@ -18,22 +21,21 @@ Size usableDesktop() {
     return {bounds.w, bounds.h};
 }
 
-// Names only the video drivers that put a window on a screen, unless the user chose one with
-// SDL_VIDEODRIVER: without a display SDL would fall back to drawing nowhere, and the show would
-// run unseen instead of saying that no window can be had.
-void preferVisibleVideoDrivers() {
+// Names the video drivers that can reach a display, unless the user chose them with
+// SDL_VIDEODRIVER. Returns false when there is none to try.
+bool chooseVideoDrivers() {
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
-        return;
-    std::string drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const std::string_view name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev")
-            continue;
-        if (!drivers.empty())
-            drivers += ',';
-        drivers += name;
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        return true;
+    std::vector<std::string> available;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        available.emplace_back(SDL_GetVideoDriver(i));
+    const std::vector<std::string> drivers =
+        reachableVideoDrivers(available, [](std::string_view name) { return processEnv(name); });
+    std::string list;
+    for (const std::string& name : drivers)
+        list += (list.empty() ? "" : ",") + name;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+    return !drivers.empty();
 }
 
 }  // namespace
@@ -45,14 +47,18 @@ Window::~Window() {
 }
 
 void Window::prepare() {
-    if (videoStarted_)
+    if (prepared_)
         return;
-    preferVisibleVideoDrivers();
-    videoStarted_ = startSdlSubsystem(SDL_INIT_VIDEO);
+    prepared_ = true;
+    displayNamed_ = chooseVideoDrivers();
+    videoStarted_ = displayNamed_ && startSdlSubsystem(SDL_INIT_VIDEO);
 }
 
 std::optional<std::string> Window::open() {
     prepare();
+    if (!displayNamed_)
+        return "cannot open a window: no display was found (" + std::string(kDisplayVariables) +
+               " are not set)";
     if (!videoStarted_)
         return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

@@ -40,6 +40,8 @@ class Window {
     void present();
     void toggleFullscreen();
 
+    bool prepared_ = false;
+    bool displayNamed_ = false;  // the environment names a display, or the user chose a driver
     bool videoStarted_ = false;  // SDL's video subsystem, held from prepare() or open() on
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -1,0 +1,15 @@
+// What the live process puts right before anything else opens a file or writes one.
+#pragma once
+
+namespace platform::live {
+
+// Opens descriptors 0, 1 and 2 on /dev/null where they are closed, so that no file or pipe the
+// process opens later takes the place of standard input or output: a closed input then reads as
+// ended, closed outputs swallow what is written.
+void openStandardDescriptors();
+
+// A write beyond the file-size limit fails with EFBIG, to be reported as a full disk, instead of
+// ending the process with SIGXFSZ.
+void ignoreFileSizeSignal();
+
+}  // namespace platform::live
