@@ -12,7 +12,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev  # checks
-  xvfb xdotool x11-apps                       # the real-window test
+  xvfb libx11-dev                             # the real-window test
   ffmpeg libspng-dev                          # video files and PNG pictures of the tools
   chromium                                    # the browser tests of the web version
   openmpt123 xmp                              # independent players that check the module

@@ -32,7 +32,7 @@ int count(const Image& image, int red, int green, int blue) {
 
 TEST(LiveShow, RunsTheWholeShowInAWindowAndEndsWithTheFarewell) {
     if (!live_test::XServer::available())
-        GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     live_test::XServer server;
     ASSERT_TRUE(server.running());
     support::TempDir directory;

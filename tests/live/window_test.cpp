@@ -98,12 +98,14 @@ PtyProcess::Environment windowEnvironment(const XServer& server) {
             {"LSAN_OPTIONS", "detect_leaks=0"}};
 }
 
-enum class Ending { WindowClosed, Terminated, InterruptedOverAndOver };
+enum class Ending { WindowClosed, WindowDestroyed, Terminated, InterruptedOverAndOver };
 
 const char* describe(Ending ending) {
     switch (ending) {
         case Ending::WindowClosed:
             return "window closed";
+        case Ending::WindowDestroyed:
+            return "window destroyed from outside";
         case Ending::Terminated:
             return "SIGTERM";
         case Ending::InterruptedOverAndOver:
@@ -114,11 +116,11 @@ const char* describe(Ending ending) {
 
 TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
     if (!XServer::available())
-        GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     XServer server;
     ASSERT_TRUE(server.running());
-    for (const Ending ending :
-         {Ending::WindowClosed, Ending::Terminated, Ending::InterruptedOverAndOver}) {
+    for (const Ending ending : {Ending::WindowClosed, Ending::WindowDestroyed, Ending::Terminated,
+                                Ending::InterruptedOverAndOver}) {
         SCOPED_TRACE(describe(ending));
         support::TempDir directory;
         PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
@@ -126,7 +128,7 @@ TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
         intro.type("n");
         ASSERT_TRUE(intro.waitFor(kPortPrompt, 2s)) << intro.output();
         intro.type("2");
-        const std::optional<std::uint32_t> window = server.findWindow("intro", 5s);
+        const std::optional<::Window> window = server.findWindow("intro", 5s);
         ASSERT_TRUE(window.has_value()) << intro.output();
         std::this_thread::sleep_for(1s);
         expectPictureShown(server.screenshot());
@@ -134,6 +136,9 @@ TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
         switch (ending) {
             case Ending::WindowClosed:
                 ASSERT_TRUE(server.closeWindow(*window));
+                break;
+            case Ending::WindowDestroyed:
+                ASSERT_TRUE(server.destroyWindow(*window));
                 break;
             case Ending::Terminated:
                 ::kill(intro.pid(), SIGTERM);
@@ -148,6 +153,54 @@ TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
         EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
         EXPECT_NE(intro.output().find(std::string(kFarewell) + "\r\n"), std::string::npos)
             << intro.output();
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// Starts the show's dialog on `server` and answers it; the window is about to open.
+void answerDialog(PtyProcess& intro) {
+    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+    intro.type("n");
+    ASSERT_TRUE(intro.waitFor(kPortPrompt, 2s)) << intro.output();
+    intro.type("2");
+}
+
+// A window system that stops answering, or goes away: the program still ends soon, with the
+// terminal restored and the module file removed, and says why.
+TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    enum class Trouble { FrozenAtTheQuestion, KilledDuringTheShow };
+    for (const Trouble trouble : {Trouble::FrozenAtTheQuestion, Trouble::KilledDuringTheShow}) {
+        const bool frozen = trouble == Trouble::FrozenAtTheQuestion;
+        SCOPED_TRACE(frozen ? "frozen at the question, then SIGTERM" : "killed during the show");
+        XServer server;
+        ASSERT_TRUE(server.running());
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+        if (frozen) {
+            ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+            std::this_thread::sleep_for(300ms);  // connected meanwhile
+            server.freeze();
+            answerDialog(intro);
+            ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
+            std::this_thread::sleep_for(300ms);  // the window's opening hangs
+            ::kill(intro.pid(), SIGTERM);
+        } else {
+            answerDialog(intro);
+            ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+            server.kill();
+        }
+        const auto start = PtyProcess::Clock::now();
+        const std::optional<int> code = intro.waitExit(10s);
+        EXPECT_LT(PtyProcess::Clock::now() - start, 5s);
+        EXPECT_NE(code, 0);
+        EXPECT_NE(intro.output().find(frozen ? "the display does not respond"
+                                             : "the connection to the display was lost"),
+                  std::string::npos)
+            << intro.output();
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
         EXPECT_TRUE(directory.empty());
     }
 }

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "platform/live/audio_out.h"
+#include "platform/live/created_files.h"
 #include "platform/live/display_link.h"
+#include "platform/live/emergency_end.h"
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/retrace_timing.h"
@@ -23,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::chrono::nanoseconds kPause = 500us;
+constexpr DosError kFileNotFound = 2;
 
 class LiveMachine final : public Machine {
   public:
@@ -84,13 +87,21 @@ class LiveMachine final : public Machine {
     TimeOfDay timeOfDay() override;
 
     FileOpened createFile(std::string_view name, CreateMode mode) override {
-        return files_.create(name, mode);
+        const FileOpened file = files_.create(name, mode);
+        if (file.error == 0)
+            noteCreatedFile(name);
+        return file;
     }
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
         return files_.write(file, bytes);
     }
     DosError closeFile(FileHandle file) override { return files_.close(file); }
-    DosError removeFile(std::string_view name) override { return files_.remove(name); }
+    DosError removeFile(std::string_view name) override {
+        const DosError error = files_.remove(name);
+        if (error == 0 || error == kFileNotFound)
+            noteRemovedFile(name);
+        return error;
+    }
     FileRead readFile(std::string_view name) override { return files_.read(name); }
     bool fileExists(std::string_view name) override { return files_.exists(name); }
 
@@ -164,6 +175,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
     live::openStandardDescriptors();
     live::ignoreFileSizeSignal();
     live::installQuitSignals();
+    live::EndWatch::start();
     // The quit signals are ours; SDL must not turn them into its own events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     live::DisplayLink display;
@@ -177,7 +189,10 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
                 code = intro(machine);
             } catch (...) {
                 failure = std::current_exception();
+                code = 1;
             }
+            live::restoreTerminalSettings();
+            live::EndWatch::finished(code);
             display.finish();
         });
         window.prepare();  // while the dialog runs on the terminal

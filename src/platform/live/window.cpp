@@ -6,6 +6,7 @@
 #include "platform/live/picture_layout.h"
 #include "platform/live/sdl_subsystems.h"
 #include "platform/live/video_drivers.h"
+#include "platform/live/x11_guard.h"
 #include "platform/posix_files.h"
 #include "platform/scanout_colours.h"
 
@@ -52,6 +53,8 @@ void Window::prepare() {
     prepared_ = true;
     displayNamed_ = chooseVideoDrivers();
     videoStarted_ = displayNamed_ && startSdlSubsystem(SDL_INIT_VIDEO);
+    if (videoStarted_)
+        guardX11Connection();
 }
 
 std::optional<std::string> Window::open() {
@@ -70,6 +73,8 @@ std::optional<std::string> Window::open() {
     if (renderer_ != nullptr)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (window_ != nullptr)
+        guardX11Window(window_);
     if (texture_ == nullptr) {
         std::string failure = std::string("cannot open a window: ") + SDL_GetError();
         close();
@@ -83,8 +88,10 @@ void Window::close() {
         SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr)
         SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr)
+    if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
+        unguardX11Window();
+    }
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -120,6 +127,7 @@ bool Window::handleEvents() {
     bool closeAsked = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        noteX11Event(event);
         if (event.type == SDL_QUIT)
             closeAsked = true;
         if (event.type == SDL_WINDOWEVENT) {
@@ -133,7 +141,7 @@ bool Window::handleEvents() {
             (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
             toggleFullscreen();
     }
-    return closeAsked;
+    return closeAsked || x11WindowLost();
 }
 
 }  // namespace platform::live

@@ -1,0 +1,26 @@
+// The end of the process when its own ending cannot be reached: a library call that never
+// returns (a frozen window system), or a lost connection to the display. Puts back what the
+// process changed and leaves, with calls that are safe in a signal handler.
+#pragma once
+
+namespace platform::live {
+
+// Restores the terminal, removes the files the process created, writes `message` as one line
+// on standard error and ends the process with `code`.
+[[noreturn]] void endAtOnce(const char* message, int code);
+
+// The same, but the process ends as ended by `signal` (SIGQUIT as SIGTERM: no core dump), as a
+// shell expects of a program stopped by a signal it could not honour in time.
+[[noreturn]] void endAtOnceBySignal(const char* message, int signal);
+
+// Watches the process's end from a thread of its own: once a quit is requested, or once the
+// intro has returned (finished()), the process must be gone within a few seconds, else it is
+// ended at once. Call start() once, after the quit signals are installed.
+class EndWatch {
+  public:
+    static void start();
+    // The intro returned `code`; all that is left is the teardown.
+    static void finished(int code);
+};
+
+}  // namespace platform::live
