@@ -11,6 +11,7 @@
 #include "platform/live/created_files.h"
 #include "platform/live/display_link.h"
 #include "platform/live/emergency_end.h"
+#include "platform/live/live_clock.h"
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/retrace_timing.h"
@@ -21,7 +22,7 @@
 namespace platform::live {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Time = std::chrono::nanoseconds;  // on the live clock
 using namespace std::chrono_literals;
 
 constexpr std::chrono::nanoseconds kPause = 500us;
@@ -29,25 +30,25 @@ constexpr DosError kFileNotFound = 2;
 
 class LiveMachine final : public Machine {
   public:
-    explicit LiveMachine(DisplayLink& display) : display_(display), start_(Clock::now()) {}
+    explicit LiveMachine(DisplayLink& display) : display_(display), start_(liveClock()) {}
 
     // Each wait first hands the display what was drawn since the last retrace, so that drawing
     // done right after a retrace begins is seen in that very frame.
     void waitRetrace() override {
-        const Clock::time_point now = Clock::now();
+        const Time now = liveClock();
         scanOut(now);
         sleepUntil(start_ + retraceStart(nextRetrace(now - start_)));
     }
 
     void delay(std::uint32_t ms) override {
-        const Clock::time_point now = Clock::now();
+        const Time now = liveClock();
         scanOut(now);
         sleepUntil(now + std::chrono::milliseconds(ms));
     }
 
     // Scans out once per retrace: at the first pause after each retrace begins.
     void pause() override {
-        const Clock::time_point now = Clock::now();
+        const Time now = liveClock();
         if (currentRetrace(now - start_) > scannedRetrace_)
             scanOut(now);
         sleepUntil(now + kPause);
@@ -116,11 +117,11 @@ class LiveMachine final : public Machine {
 
   private:
     // Sleeps until `deadline`; a quit request ends the sleep by throwing QuitRequested.
-    static void sleepUntil(Clock::time_point deadline);
+    static void sleepUntil(Time deadline);
 
     // Hands the display the screen as it stands (only in graphics mode) as the scanout of the
     // retrace under way at `now`.
-    void scanOut(Clock::time_point now) {
+    void scanOut(Time now) {
         scannedRetrace_ = currentRetrace(now - start_);
         if (graphics_)
             display_.publish(pixels_, colours_);
@@ -132,16 +133,16 @@ class LiveMachine final : public Machine {
     AudioOut audio_;
     FrameBuffer pixels_{};
     ColourRegisters colours_{};
-    Clock::time_point start_;
+    Time start_;
     std::int64_t scannedRetrace_ = -1;  // the retrace whose scanout was handed out last
     bool graphics_ = false;
 };
 
-void LiveMachine::sleepUntil(Clock::time_point deadline) {
+void LiveMachine::sleepUntil(Time deadline) {
     for (;;) {
         if (quitRaised())
             throw QuitRequested{};
-        const std::chrono::nanoseconds left = deadline - Clock::now();
+        const Time left = deadline - liveClock();
         if (left <= 0ns)
             return;
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
