@@ -208,14 +208,19 @@ class Browser:
         return reply["result"].get("value")
 
     def wait_for(self, expression, timeout, poll=0.05):
-        """Polls `expression` until it is truthy; returns its value."""
+        """Polls `expression` until it is truthy; returns its value. A failed evaluation (the
+        document being replaced, the page's objects not there yet) counts as not yet."""
         deadline = time.monotonic() + timeout
+        last_error = None
         while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
+            try:
+                value = self.evaluate(expression)
+                if value:
+                    return value
+            except BrowserError as error:
+                last_error = error
             if time.monotonic() > deadline:
-                raise BrowserError(f"still false after {timeout} s: {expression}")
+                raise BrowserError(f"still false after {timeout} s: {expression} ({last_error})")
             time.sleep(poll)
 
     def console_errors(self):
@@ -234,9 +239,10 @@ class Browser:
                 "exception: "
                 + (details.get("exception", {}).get("description") or details.get("text", ""))
             )
-        for entry in self.events_of("Log.entryAdded"):
-            if entry["entry"]["level"] == "error":
-                errors.append("log: " + entry["entry"]["text"] + " " + entry["entry"].get("url", ""))
+        for added in self.events_of("Log.entryAdded"):
+            entry = added["entry"]
+            if entry["level"] == "error":
+                errors.append(f"log: {entry['text']} {entry.get('url', '')}".rstrip())
         return errors
 
     def requested_urls(self):
