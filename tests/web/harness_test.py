@@ -80,8 +80,16 @@ class ShowFramesTest(unittest.TestCase):
             show_frames.moments(steps, scanouts), [(1, "a", 0), (2, "d", 11), (3, "0", 20)]
         )
         self.assertEqual(
-            show_frames.stretches(steps, scanouts), [(3, [str(k) for k in range(3, 7)])]
+            show_frames.stretches(steps, scanouts),
+            [(3, [str(k) for k in range(3, 7)], list(range(44, 76, 8)))],
         )
+
+    def test_tells_where_pictures_part_and_which_retraces_lack_a_scanout(self):
+        web = list("abcxe")
+        self.assertEqual(show_frames.first_difference(web, list("bcde")), (2, "x"))
+        self.assertEqual(show_frames.first_difference(web, list("xef")), (2, None))
+        self.assertIsNone(show_frames.first_difference(web, list("q")))
+        self.assertEqual(show_frames.missing_retraces([7, 22, 23, 25]), [(8, 21), (24, 24)])
 
 
 if __name__ == "__main__":

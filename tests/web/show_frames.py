@@ -12,17 +12,14 @@ STRETCH_RETRACES = 70  # steps of at least a second are compared picture by pict
 EDGE_PICTURES = 3  # pictures at the ends of a step, where its timing meets the music's
 
 
-def collapsed(hashes):
-    return [h for h, _ in itertools.groupby(hashes)]
+def runs(scanouts):
+    """(hash, first retrace) of each picture with consecutive repeats collapsed."""
+    return [(h, next(group)[0]) for h, group in itertools.groupby(scanouts, key=lambda s: s[1])]
 
 
 def step_spans(steps):
     """(step, first retrace, end retrace) for each step of the script but the last marker."""
     return [(s, begin, end) for (s, begin), (_, end) in zip(steps, steps[1:]) if end > begin]
-
-
-def hashes_between(scanouts, begin, end):
-    return [h for retrace, h in scanouts if begin <= retrace < end]
 
 
 def moments(steps, scanouts):
@@ -47,15 +44,34 @@ def moments(steps, scanouts):
 
 def stretches(steps, scanouts):
     """For every step of at least STRETCH_RETRACES with more than one picture: (step, its
-    collapsed pictures without EDGE_PICTURES at either end)."""
+    collapsed pictures without EDGE_PICTURES at either end, the retrace each of them begins)."""
     chosen = []
     for step, begin, end in step_spans(steps):
         if end - begin < STRETCH_RETRACES:
             continue
-        pictures = collapsed(hashes_between(scanouts, begin, end))[EDGE_PICTURES:-EDGE_PICTURES]
+        pictures = runs([(r, h) for r, h in scanouts if begin <= r < end])
+        pictures = pictures[EDGE_PICTURES:-EDGE_PICTURES]
         if len(pictures) > 1:
-            chosen.append((step, pictures))
+            chosen.append((step, [h for h, _ in pictures], [r for _, r in pictures]))
     return chosen
+
+
+def missing_retraces(retraces):
+    """The ranges (first, last) of retraces absent between the first and the last given."""
+    return [(a + 1, b - 1) for a, b in zip(retraces, retraces[1:]) if b > a + 1]
+
+
+def first_difference(haystack, run, start=0):
+    """Where `run` stops matching `haystack` from the first place it begins after `start`:
+    (index in run, what the haystack has there or None), or None when run[0] never appears."""
+    try:
+        at = haystack.index(run[0], start)
+    except ValueError:
+        return None
+    k = 0
+    while k < len(run) and at + k < len(haystack) and haystack[at + k] == run[k]:
+        k += 1
+    return k, haystack[at + k] if at + k < len(haystack) else None
 
 
 def find_in_order(haystack, needles):

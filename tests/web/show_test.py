@@ -11,6 +11,7 @@ from site_server import SiteServer
 
 ANSWERS, TIME = "n2", "12:34:56.78"
 SHOW_SECONDS = 70
+SYNC_SPREAD_RETRACES = 4  # 57 ms
 
 
 class ShowTest(unittest.TestCase):
@@ -34,10 +35,11 @@ class ShowTest(unittest.TestCase):
         self.assertEqual(self.errors, [])
         self.assertEqual(self.foreign, [])
 
-    def test_scanouts_come_one_per_retrace_in_order(self):
+    def test_every_retrace_in_graphics_mode_has_its_scanout(self):
         retraces = [r for r, _ in self.scanouts]
         self.assertGreater(len(retraces), 0)
-        self.assertEqual(retraces, list(range(retraces[0], retraces[0] + len(retraces))))
+        self.assertEqual(retraces, sorted(set(retraces)), "scanouts out of order or repeated")
+        self.assertEqual(show_frames.missing_retraces(retraces), [], "retraces without a scanout")
 
     def test_held_pictures_are_the_virtual_machines_in_order(self):
         chosen = show_frames.moments(self.native["steps"], self.native["scanouts"])
@@ -47,14 +49,38 @@ class ShowTest(unittest.TestCase):
         found = show_frames.find_in_order(self.web_hashes, [h for _, h, _ in chosen])
         self.assertIsNotNone(found, f"moments (step, hash, retrace): {chosen}")
 
-    def test_every_step_shows_the_virtual_machines_pictures_in_order(self):
-        web = show_frames.collapsed(self.web_hashes)
+    def test_every_step_shows_the_virtual_machines_pictures_in_order_and_in_time(self):
+        web_runs = show_frames.runs(self.scanouts)
+        web = [h for h, _ in web_runs]
         at = 0
-        for step, pictures in show_frames.stretches(self.native["steps"], self.native["scanouts"]):
+        offsets = {}
+        for step, pictures, retraces in show_frames.stretches(
+            self.native["steps"], self.native["scanouts"]
+        ):
             with self.subTest(step=step, pictures=len(pictures)):
                 found = show_frames.find_run(web, pictures, at)
-                self.assertIsNotNone(found, f"step {step}'s {len(pictures)} pictures")
+                if found is None:
+                    self.fail(self.describe_difference(web, pictures, retraces, at))
+                offsets[step] = web_runs[found][1] - retraces[0]
                 at = found + len(pictures)
+        # Each step begins as long after the show's start on the page as on the virtual
+        # machine: the page's offset is the same for all of them, give or take the retrace
+        # where a wait on the music ends on a real clock.
+        print(f"page retrace - virtual machine retrace at each step's pictures: {offsets}")
+        if offsets:
+            spread = max(offsets.values()) - min(offsets.values())
+            self.assertLessEqual(spread, SYNC_SPREAD_RETRACES, offsets)
+
+    @staticmethod
+    def describe_difference(web, pictures, retraces, start):
+        difference = show_frames.first_difference(web, pictures, start)
+        if difference is None:
+            return f"the first of {len(pictures)} pictures ({pictures[0]}) never appears"
+        k, shown = difference
+        return (
+            f"picture {k} of {len(pictures)}, {pictures[k]} at the virtual machine's retrace"
+            f" {retraces[k]}, is {shown} on the page"
+        )
 
 
 if __name__ == "__main__":
