@@ -43,12 +43,12 @@ void BM_CaptureVideo(benchmark::State& run) {
     measureCapture(run, [](auto& o, const fs::path& dir) { o.video = dir / "show.mkv"; });
 }
 
-void BM_CaptureVideoLarge(benchmark::State& run) {
-    measureCapture(run, [](auto& o, const fs::path& dir) { o.videoLarge = dir / "large.mkv"; });
+void BM_CaptureMp4(benchmark::State& run) {
+    measureCapture(run, [](auto& o, const fs::path& dir) { o.mp4 = dir / "show.mp4"; });
 }
 
 }  // namespace
 
 BENCHMARK(BM_CaptureRawWithWav)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CaptureVideo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CaptureVideoLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CaptureMp4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "intro/intro.h"
 #include "platform/scanout_hash.h"
@@ -258,11 +260,49 @@ TEST_F(WholeShow, TheTimeOfDayChangesOnlyTheRandomRevealsAndTheDissolve) {
             << "stretch " << i << ": " << stretches[i].first << ".." << stretches[i].second;
 }
 
-// A capture that cannot be completed says why and leaves no file behind.
-TEST(CaptureFailure, SaysWhyAndLeavesNoFile) {
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A shell script standing in for ffmpeg.
+std::string fakeEncoder(const fs::path& folder, const std::string& body) {
+    const fs::path script = folder / "fake-ffmpeg";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script.string();
+}
+
+// TMPDIR for one test, put back afterwards.
+class TemporaryFolderSetting {
+  public:
+    explicit TemporaryFolderSetting(const std::string& value) {
+        if (const char* old = std::getenv("TMPDIR"))
+            old_ = old;
+        ::setenv("TMPDIR", value.c_str(), 1);
+    }
+    ~TemporaryFolderSetting() {
+        if (old_)
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+  private:
+    std::optional<std::string> old_;
+};
+
+// A capture that cannot be completed says why and leaves nothing behind but what was there: no
+// part file, nothing in the temporary folder. Outputs that collide are found before the show.
+TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
+    using Ask = std::function<void(capture::CaptureOptions&, const std::string&)>;
     struct Case {
         const char* name;
-        std::function<void(capture::CaptureOptions&, const std::string&)> ask;
+        Ask ask;
         std::string says;
     };
     const Case cases[] = {
@@ -282,6 +322,12 @@ TEST(CaptureFailure, SaysWhyAndLeavesNoFile) {
              o.ffmpeg = "/bin/false";
          },
          "/bin/false"},
+        {"an encoder that reads everything and writes nothing",
+         [](auto& o, const auto& dir) {
+             o.video = dir + "/show.mkv";
+             o.ffmpeg = fakeEncoder(dir, "cat >/dev/null");
+         },
+         "wrote nothing into "},
         {"a still past the end",
          [](auto& o, const auto& dir) {
              o.raw = dir + "/show.raw";
@@ -301,16 +347,97 @@ TEST(CaptureFailure, SaysWhyAndLeavesNoFile) {
              o.sheet = dir + "/sheet.png";
          },
          "(Y/N)^C\""},
+        {"the sheet on the raw dump's sound",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/a";
+             o.sheet = dir + "/a.wav";
+         },
+         "two outputs name the same file: "},
+        {"two videos in one file",
+         [](auto& o, const auto& dir) {
+             o.video = dir + "/a.mkv";
+             o.mp4 = dir + "/sub/../a.mkv";
+         },
+         "two outputs name the same file: "},
+        {"the sheet on a still",
+         [](auto& o, const auto& dir) {
+             o.stills = {3};
+             o.stillPrefix = dir + "/still";
+             o.sheet = dir + "/still-00003.png";
+         },
+         "two outputs name the same file: "},
+        {"a folder where the raw dump's sound goes",
+         [](auto& o, const auto& dir) {
+             fs::create_directory(dir + "/r.wav");
+             o.raw = dir + "/r";
+         },
+         "r.wav: it is a folder"},
+        {"a missing temporary folder",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/show.raw";
+             ::setenv("TMPDIR", (dir + "/gone").c_str(), 1);
+         },
+         "/gone (the temporary folder, TMPDIR): No such file or directory"},
     };
     for (const auto& c : cases) {
         const support::TempDir folder;
+        const support::TempDir temporary;
+        fs::create_directory(folder.path() / "sub");
+        const TemporaryFolderSetting setting(temporary.path().string());
         capture::CaptureOptions options;
         options.frameLimit = 35;
         c.ask(options, folder.path().string());
+        const auto before = namesIn(folder.path());
         const auto result = capture::capture(options);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_NE(result.error.find(c.says), std::string::npos) << c.name << ": " << result.error;
-        EXPECT_TRUE(folder.empty()) << c.name;
+        EXPECT_EQ(namesIn(folder.path()), before) << c.name;
+        EXPECT_TRUE(temporary.empty()) << c.name;
+    }
+}
+
+// A planted link never redirects what the capture writes: not at a part name it might use,
+// not at the output's own name (the link is replaced, its target untouched).
+TEST(CaptureFailure, LinksAreNeverFollowed) {
+    const support::TempDir folder;
+    const fs::path victim = folder.path() / "victim";
+    std::ofstream(victim) << "keep";
+    for (const char* name : {"show.raw.part", "show.raw", "show.raw.wav.part", "show.raw.txt"})
+        fs::create_symlink(victim, folder.path() / name);
+    capture::CaptureOptions options;
+    options.frameLimit = 35;
+    options.raw = (folder.path() / "show.raw").string();
+    const auto result = capture::capture(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "show.raw.part"));
+    for (const char* name : {"show.raw", "show.raw.wav", "show.raw.txt"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / name))) << name;
+    EXPECT_EQ(fs::file_size(folder.path() / "show.raw"), 35 * kRecordBytes);
+}
+
+// SIGINT, SIGTERM or SIGHUP during a capture stop it: every part file and the temporary folder
+// are removed, and the result names the signal (the tool exits with 128 + it).
+TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}}) {
+        const support::TempDir folder;
+        const support::TempDir temporary;
+        const TemporaryFolderSetting setting(temporary.path().string());
+        capture::CaptureOptions options;
+        options.frameLimit = 700;
+        options.raw = (folder.path() / "show.raw").string();
+        options.video = (folder.path() / "show.mkv").string();
+        // The encoder's start is the moment: the show is under way, its frames fill the pipe.
+        options.ffmpeg = fakeEncoder(
+            temporary.path(), std::string("kill -s ") + name + " $PPID; exec cat >/dev/null");
+        const auto result = capture::capture(options);
+        fs::remove(options.ffmpeg);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.signal, signal) << name;
+        EXPECT_NE(result.error.find("interrupted"), std::string::npos) << result.error;
+        EXPECT_TRUE(folder.empty()) << name;
+        EXPECT_TRUE(temporary.empty()) << name;
     }
 }
 

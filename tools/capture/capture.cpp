@@ -1,8 +1,12 @@
 #include "capture/capture.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "capture/interrupt.h"
+#include "capture/output_names.h"
 #include "capture/pictures.h"
 #include "capture/raw_dump.h"
 #include "capture/recorder.h"
@@ -19,15 +23,22 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kExpectedFrames = 4800;  // a little more than the whole show
 
+// The folder for temporary files: TMPDIR, else /tmp.
+fs::path temporaryFolder() {
+    const char* named = std::getenv("TMPDIR");
+    return named && *named ? named : "/tmp";
+}
+
 // A fresh folder for one capture: the intro's working directory (it writes and deletes its
 // module file there) and the encoders' intermediate files. Removed with everything in it.
 class ScratchFolder {
   public:
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "intro-capture-XXXXXX").string();
+        const fs::path parent = temporaryFolder();
+        std::string pattern = (parent / "intro-capture-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw CaptureError("cannot make a scratch folder in " +
-                               fs::temp_directory_path().string());
+            throw CaptureError("cannot make a scratch folder in " + parent.string() +
+                               " (the temporary folder, TMPDIR): " + std::strerror(errno));
         path_ = pattern;
         fs::create_directory(introFolder());
     }
@@ -56,8 +67,10 @@ std::string findEncoder(const CaptureOptions& options) {
     return *found;
 }
 
-// Every output asked for, its files created (so an unwritable one fails before the show runs).
-Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch) {
+// Every output asked for, its names checked and its files created, so that an output that
+// cannot be written fails before the show runs.
+Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Progress& progress) {
+    checkOutputNames(outputNames(options));
     const std::string ffmpeg = findEncoder(options);
     Sinks sinks;
     if (!options.raw.empty())
@@ -67,12 +80,22 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch) {
     if (!options.sheet.empty())
         sinks.push_back(std::make_unique<ContactSheet>(options.sheet));
     if (!options.video.empty())
-        sinks.push_back(std::make_unique<VideoEncoder>(options.video, nativeVideo(), ffmpeg,
-                                                       scratch.file("video")));
-    if (!options.videoLarge.empty())
-        sinks.push_back(std::make_unique<VideoEncoder>(options.videoLarge, largeVideo(), ffmpeg,
-                                                       scratch.file("video-large")));
+        sinks.push_back(std::make_unique<VideoEncoder>(options.video, losslessVideo(), ffmpeg,
+                                                       scratch.file("video"), progress));
+    if (!options.mp4.empty())
+        sinks.push_back(std::make_unique<VideoEncoder>(options.mp4, shareableVideo(), ffmpeg,
+                                                       scratch.file("mp4"), progress));
     return sinks;
+}
+
+void commitEverySink(Sinks& sinks) {
+    std::vector<OutputFile*> files;
+    for (auto& sink : sinks) {
+        const auto own = sink->files();
+        files.insert(files.end(), own.begin(), own.end());
+    }
+    throwIfInterrupted();
+    commitAll(files);
 }
 
 // The answers as the console gives them: Ctrl-C (byte 3) is the break key, as at a terminal.
@@ -100,7 +123,7 @@ platform::VirtualConfig machineConfig(const CaptureOptions& options, const Scrat
         recorder.musicStarts(unit, output == platform::AudioOutput::Device);
     };
     config.onSound = [&recorder](std::span<const float> stereo) { recorder.music(stereo); };
-    config.stopRequested = [&recorder] { return recorder.done(); };
+    config.stopRequested = [&recorder] { return recorder.done() || interruptSignal() != 0; };
     return config;
 }
 
@@ -128,17 +151,18 @@ CaptureResult capture(const CaptureOptions& options) {
     result.seed = core::seedFromTime(options.timeOfDay);
     Progress progress(options.progress,
                       options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames);
+    const InterruptWatch watch;
     try {
         ScratchFolder scratch;
-        Sinks sinks = makeSinks(options, scratch);
+        Sinks sinks = makeSinks(options, scratch, progress);
         Recorder recorder(sinks, options.frameLimit, progress);
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
         result.exitCode = intro::runIntro(machine);
+        throwIfInterrupted();
         checkShowRan(result.exitCode, recorder.frames(), machine);
         ShowSummary show{.timeOfDay = options.timeOfDay, .seed = result.seed};
         recorder.finish(show);
-        for (auto& sink : sinks)
-            sink->commit();
+        commitEverySink(sinks);
         result.frames = show.frames;
         result.samples = show.samples;
         result.frameHashes = recorder.frameHashes();
@@ -146,6 +170,7 @@ CaptureResult capture(const CaptureOptions& options) {
     } catch (const std::exception& error) {
         result.error = error.what();
     }
+    result.signal = interruptSignal();
     result.speed = progress.speed(result.frames);
     progress.end(result.frames);
     return result;

@@ -15,6 +15,7 @@ struct CaptureResult {
     bool ok = false;
     std::string error;  // why not, for the user
     int exitCode = 0;   // the intro's own
+    int signal = 0;     // SIGINT, SIGTERM or SIGHUP, when one stopped the capture
     std::int64_t frames = 0;
     std::int64_t samples = 0;                // stereo frames of sound
     std::uint32_t seed = 0;                  // the random seed formed from the time of day

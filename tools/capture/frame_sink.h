@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "capture/output_file.h"
 #include "platform/machine.h"
 
 namespace capture {
@@ -20,14 +22,14 @@ struct ShowSummary {
 
 class FrameSink {
   public:
-    // A sink destroyed before commit removes what it wrote.
+    // A sink destroyed before its files are committed removes what it wrote.
     virtual ~FrameSink() = default;
     virtual void frame(std::int64_t index, const platform::Scanout& scanout) = 0;
     virtual void sound(std::span<const std::int16_t> /*stereo*/) {}
-    // Completes the files, still under their .part names. Throws CaptureError.
+    // Completes the files, still under their part names. Throws CaptureError.
     virtual void finish(const ShowSummary& show) = 0;
-    // Gives the completed files their names.
-    virtual void commit() = 0;
+    // The files it writes, to be given their names together with every other sink's.
+    virtual std::vector<OutputFile*> files() = 0;
 };
 
 }  // namespace capture

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     const capture::CaptureResult result = capture::capture(line.options);
     if (!result.ok) {
         std::fprintf(stderr, "intro-capture: %s\n", result.error.c_str());
-        return 1;
+        return result.signal != 0 ? 128 + result.signal : 1;
     }
     std::fprintf(stderr, "intro-capture: %lld frames, %lld samples, %.0fx real time\n",
                  static_cast<long long>(result.frames), static_cast<long long>(result.samples),

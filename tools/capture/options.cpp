@@ -1,7 +1,10 @@
 #include "capture/options.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <limits>
+#include <vector>
 
 namespace capture {
 namespace {
@@ -46,82 +49,105 @@ std::optional<std::int64_t> parseSeconds(std::string_view text) {
     return (*whole * scale + *fraction) * platform::kRetracesPerSecond / scale;
 }
 
-// Takes the value of the option at args[index], or says why there is none.
-struct OptionReader {
-    std::span<const std::string_view> args;
-    std::size_t index = 0;
-    std::string error;
-
-    std::optional<std::string_view> value() {
-        if (index + 1 >= args.size()) {
-            error = std::string(args[index]) + " needs a value";
-            return std::nullopt;
-        }
-        return args[++index];
-    }
+enum class Option {
+    Help,
+    Video,
+    Mp4,
+    Raw,
+    Sheet,
+    Still,
+    StillPrefix,
+    Frames,
+    Answers,
+    Time,
+    Ffmpeg
 };
 
-// Applies one option; false (with `reader.error`) when it is not understood.
-bool applyOption(OptionReader& reader, CommandLine& line) {
+constexpr int kFirstOption = 256;  // getopt's values of the long options, past every character
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, kFirstOption + int(Option::Help)},
+    {"video", required_argument, nullptr, kFirstOption + int(Option::Video)},
+    {"mp4", required_argument, nullptr, kFirstOption + int(Option::Mp4)},
+    {"raw", required_argument, nullptr, kFirstOption + int(Option::Raw)},
+    {"sheet", required_argument, nullptr, kFirstOption + int(Option::Sheet)},
+    {"still", required_argument, nullptr, kFirstOption + int(Option::Still)},
+    {"still-prefix", required_argument, nullptr, kFirstOption + int(Option::StillPrefix)},
+    {"frames", required_argument, nullptr, kFirstOption + int(Option::Frames)},
+    {"answers", required_argument, nullptr, kFirstOption + int(Option::Answers)},
+    {"time", required_argument, nullptr, kFirstOption + int(Option::Time)},
+    {"ffmpeg", required_argument, nullptr, kFirstOption + int(Option::Ffmpeg)},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string optionName(int value) {
+    if (value == 'h')
+        return "-h";
+    return std::string("--") + kOptions[value - kFirstOption].name;
+}
+
+// Applies one option and its value; the reason when the value is not understood.
+std::optional<std::string> applyOption(Option which, std::string_view value, CommandLine& line) {
     CaptureOptions& options = line.options;
-    const std::string_view name = reader.args[reader.index];
-    auto text = [&](std::string& target) {
-        const auto value = reader.value();
-        if (value)
-            target = std::string(*value);
-        return value.has_value();
+    const auto invalid = [&](std::string_view what) {
+        return "bad " + std::string(what) + " for " +
+               optionName(kFirstOption + static_cast<int>(which)) + ": \"" + std::string(value) +
+               "\"";
     };
-    auto invalid = [&](std::string_view what) {
-        reader.error = "bad " + std::string(what) + " for " + std::string(name) + ": \"" +
-                       std::string(reader.args[reader.index]) + "\"";
-        return false;
-    };
-    if (name == "--help" || name == "-h") {
-        line.help = true;
-        return true;
+    switch (which) {
+        case Option::Help:
+            line.help = true;
+            break;
+        case Option::Video:
+            options.video = value;
+            break;
+        case Option::Mp4:
+            options.mp4 = value;
+            break;
+        case Option::Raw:
+            options.raw = value;
+            break;
+        case Option::Sheet:
+            options.sheet = value;
+            break;
+        case Option::StillPrefix:
+            options.stillPrefix = value;
+            break;
+        case Option::Ffmpeg:
+            options.ffmpeg = value;
+            break;
+        case Option::Answers:
+            if (value.empty())
+                return invalid("keys");
+            options.answers = value;
+            break;
+        case Option::Time: {
+            const auto time = parseTimeOfDay(value);
+            if (!time)
+                return invalid("time of day (HH:MM:SS.hh)");
+            options.timeOfDay = *time;
+            break;
+        }
+        case Option::Still:
+        case Option::Frames: {
+            const auto frame = parseFrame(value);
+            if (!frame || (which == Option::Frames && *frame == 0))
+                return invalid("frame (N or seconds such as 12.5s)");
+            if (which == Option::Still)
+                options.stills.push_back(*frame);
+            else
+                options.frameLimit = *frame;
+            break;
+        }
     }
-    if (name == "--video")
-        return text(options.video);
-    if (name == "--video-large")
-        return text(options.videoLarge);
-    if (name == "--raw")
-        return text(options.raw);
-    if (name == "--sheet")
-        return text(options.sheet);
-    if (name == "--still-prefix")
-        return text(options.stillPrefix);
-    if (name == "--ffmpeg")
-        return text(options.ffmpeg);
-    if (name == "--answers") {
-        if (!text(options.answers))
-            return false;
-        return !options.answers.empty() || invalid("keys");
-    }
-    if (name == "--time") {
-        const auto value = reader.value();
-        if (!value)
-            return false;
-        const auto time = parseTimeOfDay(*value);
-        if (!time)
-            return invalid("time of day (HH:MM:SS.hh)");
-        options.timeOfDay = *time;
-        return true;
-    }
-    if (name == "--still" || name == "--frames") {
-        const auto value = reader.value();
-        if (!value)
-            return false;
-        const auto frame = parseFrame(*value);
-        if (!frame || (name == "--frames" && *frame == 0))
-            return invalid("frame (N or seconds such as 12.5s)");
-        if (name == "--still")
-            options.stills.push_back(*frame);
-        else
-            options.frameLimit = *frame;
-        return true;
-    }
-    reader.error = "unknown option " + std::string(name);
-    return false;
+    return std::nullopt;
+}
+
+// What getopt found wrong with the option just read.
+std::string getoptError(int result, const std::vector<char*>& argv) {
+    if (result == ':')
+        return optionName(optopt) + " needs a value";
+    return "unknown option " + std::string(argv[static_cast<std::size_t>(optind) - 1]);
 }
 
 }  // namespace
@@ -149,18 +175,36 @@ std::optional<std::int64_t> parseFrame(std::string_view text) {
 }
 
 CommandLine parseCommandLine(std::span<const std::string_view> args) {
+    std::vector<std::string> words{"intro-capture"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
     CommandLine line;
-    OptionReader reader{.args = args};
-    for (; reader.index < args.size(); ++reader.index) {
-        if (!applyOption(reader, line)) {
-            line.error = reader.error;
+    optind = 0;  // a fresh scan, however often this is called
+    opterr = 0;  // the messages are ours
+    for (int result; (result = getopt_long(argc, argv.data(), "+:h", kOptions, nullptr)) != -1;) {
+        if (result == ':' || result == '?') {
+            line.error = getoptError(result, argv);
+            return line;
+        }
+        const Option which =
+            result == 'h' ? Option::Help : static_cast<Option>(result - kFirstOption);
+        if (auto error = applyOption(which, optarg ? optarg : "", line)) {
+            line.error = *error;
             return line;
         }
     }
+    if (optind < argc) {
+        line.error = "unexpected argument " + std::string(argv[static_cast<std::size_t>(optind)]);
+        return line;
+    }
     if (!line.help && !line.options.writesAnything())
         line.error =
-            "nothing to write: give at least one of --video, --video-large, --raw, "
-            "--still, --sheet";
+            "nothing to write: give at least one of --video, --mp4, --raw, --still, --sheet";
     return line;
 }
 
@@ -169,8 +213,10 @@ std::string usage() {
 Runs the intro headless, frame by frame, and records its show with its music.
 
 Outputs (at least one):
-  --video FILE.mkv        320 x 200 at 70 fps, lossless (PNG frames, shown at 4:3), FLAC sound
-  --video-large FILE.mkv  the same at 1600 x 1200 (each pixel 5 x 6)
+  --video FILE.mkv        every frame, 320 x 200 at 70 fps, lossless (PNG frames, shown at
+                          4:3), FLAC sound
+  --mp4 FILE.mp4          the version to share: H.264 at 1600 x 1200 (each pixel 5 x 6) and
+                          60 fps (the frame a 60 Hz monitor shows), AAC sound
   --raw FILE              per frame 64,000 pixel bytes then 768 colour values (0..63);
                           the sound in FILE.wav (16-bit stereo, 48 kHz), a summary in FILE.txt
   --still N|Ts            a PNG of frame N, or of the frame shown T seconds in (repeatable)
@@ -183,9 +229,11 @@ The run:
   --time HH:MM:SS.hh      the time of day, which seeds the random reveals and the dissolve
                           (default 12:00:00.00)
   --frames N|Ts           stop after N frames, as if the window were closed then
-  --ffmpeg PATH           the ffmpeg command for the videos (default "ffmpeg")
+  --ffmpeg PATH           the ffmpeg command for the videos (default "ffmpeg"); the ffprobe
+                          beside it (or in PATH) checks them
   --help                  this text
 
+Options take their value as the next word or after "=" (--video=show.mkv).
 The same options give the same files, bit for bit.
 )";
 }

@@ -19,7 +19,7 @@ struct CaptureOptions {
     std::int64_t frameLimit = -1;  // record at most this many frames (-1: the whole show)
 
     std::string video;                  // 320 x 200 lossless video with sound ("" = none)
-    std::string videoLarge;             // the same at 1600 x 1200
+    std::string mp4;                    // the video to share: 1600 x 1200 H.264 at 60 fps
     std::string raw;                    // raw frame records, with raw + ".wav" and raw + ".txt"
     std::string sheet;                  // contact sheet PNG
     std::vector<std::int64_t> stills;   // frame numbers written as PNG stills
@@ -28,7 +28,7 @@ struct CaptureOptions {
     std::string ffmpeg = "ffmpeg";  // the encoder command, looked up in PATH without a slash
     bool progress = false;          // show progress on stderr
 
-    bool needsEncoder() const { return !video.empty() || !videoLarge.empty(); }
+    bool needsEncoder() const { return !video.empty() || !mp4.empty(); }
     bool writesAnything() const {
         return needsEncoder() || !raw.empty() || !sheet.empty() || !stills.empty();
     }

@@ -1,52 +1,135 @@
 #include "capture/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace capture {
+namespace {
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), partPath_(path_ + ".part") {
-    file_ = std::fopen(partPath_.c_str(), "wbe");
-    if (!file_)
-        fail("cannot write");
+// Files get the permissions a plain create would give them (0666 less the umask).
+mode_t createMode() {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(022);
+        ::umask(current);
+        return current;
+    }();
+    return 0666 & ~mask;
+}
+
+// One file's move to its name, and how to take it back.
+struct Rename {
+    OutputFile* file;
+    bool swapped;  // the part name now holds the file that stood at the name before
+};
+
+bool giveName(const OutputFile& file, std::vector<Rename>& done, int& error) {
+    const char* part = file.partPath().c_str();
+    const char* name = file.path().c_str();
+    if (::renameat2(AT_FDCWD, part, AT_FDCWD, name, RENAME_NOREPLACE) == 0) {
+        done.push_back({const_cast<OutputFile*>(&file), false});
+        return true;
+    }
+    if (errno == EEXIST && ::renameat2(AT_FDCWD, part, AT_FDCWD, name, RENAME_EXCHANGE) == 0) {
+        done.push_back({const_cast<OutputFile*>(&file), true});
+        return true;
+    }
+    if (errno == EINVAL && ::rename(part, name) == 0) {  // no swaps here: the old file is gone
+        done.push_back({const_cast<OutputFile*>(&file), false});
+        return true;
+    }
+    error = errno;
+    return false;
+}
+
+void takeBack(const std::vector<Rename>& done) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        const char* part = it->file->partPath().c_str();
+        const char* name = it->file->path().c_str();
+        if (it->swapped)
+            ::renameat2(AT_FDCWD, name, AT_FDCWD, part, RENAME_EXCHANGE);
+        else
+            ::rename(name, part);
+    }
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path)
+    : path_(std::move(path)), partPath_(path_ + ".XXXXXX.part") {
+    fd_ = ::mkostemps(partPath_.data(), 5, O_CLOEXEC);
+    if (fd_ < 0)
+        fail("cannot write", errno);
+    ::fchmod(fd_, createMode());
 }
 
 OutputFile::~OutputFile() {
-    if (file_)
-        std::fclose(file_);
+    if (fd_ >= 0)
+        ::close(fd_);
     if (!committed_)
-        std::remove(partPath_.c_str());
+        ::unlink(partPath_.c_str());
 }
 
-void OutputFile::fail(std::string_view what) const {
-    throw CaptureError(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+void OutputFile::fail(std::string_view what, int error) const {
+    throw CaptureError(std::string(what) + " " + path_ + ": " + std::strerror(error));
 }
 
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        fail("cannot write");
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail("cannot write", written < 0 ? errno : ENOSPC);
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
 }
 
 void OutputFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
-        fail("cannot write");
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        fail("cannot write", errno);
     write(bytes);
+    if (::lseek(fd_, 0, SEEK_END) < 0)
+        fail("cannot write", errno);
+}
+
+std::uint64_t OutputFile::size() const {
+    struct stat status {};
+    if (::stat(partPath_.c_str(), &status) != 0)
+        fail("cannot read back", errno);
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 void OutputFile::close() {
-    if (!file_)
+    if (fd_ < 0)
         return;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!closed)
-        fail("cannot write");
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0)
+        fail("cannot write", errno);
 }
 
-void OutputFile::commit() {
-    close();
-    if (std::rename(partPath_.c_str(), path_.c_str()) != 0)
-        fail("cannot rename the finished file to");
-    committed_ = true;
+void commitAll(std::span<OutputFile* const> files) {
+    for (OutputFile* file : files)
+        file->close();
+    std::vector<Rename> done;
+    for (OutputFile* file : files) {
+        int error = 0;
+        if (!giveName(*file, done, error)) {
+            takeBack(done);
+            file->fail("cannot give the finished file its name", error);
+        }
+    }
+    for (const Rename& rename : done) {
+        if (rename.swapped)
+            ::unlink(rename.file->partPath().c_str());  // the file it replaced
+        rename.file->committed_ = true;
+    }
 }
 
 }  // namespace capture

@@ -142,9 +142,11 @@ void Stills::finish(const ShowSummary& show) {
                            " frames (0 to " + std::to_string(show.frames - 1) + ")");
 }
 
-void Stills::commit() {
+std::vector<OutputFile*> Stills::files() {
+    std::vector<OutputFile*> files;
     for (auto& [frame, file] : files_)
-        file->commit();
+        files.push_back(file.get());
+    return files;
 }
 
 void ContactSheet::frame(std::int64_t index, const platform::Scanout& scanout) {

@@ -22,7 +22,7 @@ class Stills final : public FrameSink {
     void frame(std::int64_t index, const platform::Scanout& scanout) override;
     // Fails when a chosen frame lies past the end of the show.
     void finish(const ShowSummary& show) override;
-    void commit() override;
+    std::vector<OutputFile*> files() override;
 
   private:
     std::map<std::int64_t, std::unique_ptr<OutputFile>> files_;
@@ -39,7 +39,7 @@ class ContactSheet final : public FrameSink {
 
     void frame(std::int64_t index, const platform::Scanout& scanout) override;
     void finish(const ShowSummary& show) override;
-    void commit() override { file_.commit(); }
+    std::vector<OutputFile*> files() override { return {&file_}; }
 
   private:
     OutputFile file_;

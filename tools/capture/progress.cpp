@@ -19,6 +19,7 @@ double Progress::speed(std::int64_t frames) const {
 void Progress::frameDone(std::int64_t frames) {
     if (!enabled_)
         return;
+    framesDone_ = frames;
     const auto now = Clock::now();
     if (now - shown_ < std::chrono::milliseconds(100))
         return;
@@ -26,9 +27,22 @@ void Progress::frameDone(std::int64_t frames) {
     show(frames);
 }
 
+void Progress::stage(const std::string& what) {
+    if (!enabled_)
+        return;
+    if (!inStages_)
+        show(framesDone_);
+    inStages_ = true;
+    const std::chrono::duration<double> elapsed = Clock::now() - start_;
+    std::fprintf(stderr, "\nintro-capture: %.1f s: %s", elapsed.count(), what.c_str());
+    std::fflush(stderr);
+}
+
 void Progress::end(std::int64_t frames) {
     if (!enabled_)
         return;
+    if (inStages_)
+        std::fputs("\n", stderr);
     show(frames);
     std::fputc('\n', stderr);
 }

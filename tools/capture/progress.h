@@ -1,9 +1,11 @@
-// A one-line progress display on stderr: frames done of the expected total and the speed as a
-// multiple of real time, refreshed a few times a second.
+// A progress display on stderr: while the show runs, one line with the frames done of the
+// expected total and the speed as a multiple of real time, refreshed a few times a second; then
+// a line for each stage that follows (the encoders finishing, the checks of their files).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace capture {
 
@@ -13,6 +15,8 @@ class Progress {
     Progress(bool enabled, std::int64_t expectedFrames);
 
     void frameDone(std::int64_t frames);
+    // A stage after the show (an encoder finishing, a check), shown on its own line.
+    void stage(const std::string& what);
     // Ends the line.
     void end(std::int64_t frames);
 
@@ -28,6 +32,8 @@ class Progress {
     std::int64_t expected_;
     Clock::time_point start_ = Clock::now();
     Clock::time_point shown_ = start_;
+    bool inStages_ = false;
+    std::int64_t framesDone_ = 0;
 };
 
 }  // namespace capture

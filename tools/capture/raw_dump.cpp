@@ -2,28 +2,25 @@
 
 #include <cstdio>
 
+#include "capture/output_names.h"
+
 namespace capture {
 
 RawDump::RawDump(const std::string& path)
-    : frames_(path), wav_(path + ".wav"), summary_(path + ".txt") {}
+    : frames_(path), wav_(rawSoundName(path)), summary_(rawSummaryName(path)), writer_(frames_) {}
 
 void RawDump::frame(std::int64_t, const platform::Scanout& scanout) {
-    frames_.write(scanout.pixels);
-    frames_.write(scanout.colours);
+    writer_.write(scanout.pixels);
+    writer_.write(scanout.colours);
 }
 
 void RawDump::finish(const ShowSummary& show) {
+    writer_.finish();
     frames_.close();
     wav_.finish();
     const std::string text = describeShow(show);
     summary_.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     summary_.close();
-}
-
-void RawDump::commit() {
-    frames_.commit();
-    wav_.commit();
-    summary_.commit();
 }
 
 std::string describeShow(const ShowSummary& show) {

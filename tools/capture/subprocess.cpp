@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture/interrupt.h"
 #include "capture/output_file.h"
 
 extern char** environ;
@@ -27,8 +28,8 @@ struct SpawnActions {
 
 }  // namespace
 
-Subprocess::Subprocess(const std::vector<std::string>& argv, const std::string& errorLog)
-    : program_(argv.at(0)), errorLog_(errorLog) {
+Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
+    : program_(argv.at(0)), files_(std::move(files)) {
     std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading is reported by write()
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -37,9 +38,13 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, const std::string& 
     ::fcntl(input_, F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
     SpawnActions spawn;
     posix_spawn_file_actions_adddup2(&spawn.actions, ends[0], 0);
-    posix_spawn_file_actions_addopen(&spawn.actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&spawn.actions, 2, errorLog_.c_str(),
+    const std::string output = files_.output.empty() ? "/dev/null" : files_.output;
+    posix_spawn_file_actions_addopen(&spawn.actions, 1, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&spawn.actions, 2, files_.errorLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (files_.fd3 >= 0)
+        posix_spawn_file_actions_adddup2(&spawn.actions, files_.fd3, 3);
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -71,8 +76,10 @@ void Subprocess::closeInput() {
 void Subprocess::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(input_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
+            throwIfInterrupted();
             continue;
+        }
         if (written < 0) {
             const int status = finish();
             throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
@@ -85,9 +92,11 @@ void Subprocess::write(std::span<const std::uint8_t> bytes) {
 int Subprocess::finish() {
     closeInput();
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR)
+        if (interruptSignal() != 0)
+            ::kill(pid_, SIGTERM);
     pid_ = -1;
+    throwIfInterrupted();
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
@@ -95,7 +104,7 @@ int Subprocess::finish() {
 
 std::string Subprocess::errorTail() const {
     constexpr std::size_t kLines = 6;
-    std::ifstream log(errorLog_);
+    std::ifstream log(files_.errorLog);
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
@@ -108,9 +117,8 @@ std::string Subprocess::errorTail() const {
     return tail.str();
 }
 
-void run(const std::vector<std::string>& argv, const std::string& errorLog,
-         const std::string& what) {
-    Subprocess child(argv, errorLog);
+void run(const std::vector<std::string>& argv, const ChildFiles& files, const std::string& what) {
+    Subprocess child(argv, files);
     const int status = child.finish();
     if (status != 0)
         throw CaptureError(argv.at(0) + " failed (exit code " + std::to_string(status) + ") " +

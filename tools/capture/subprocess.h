@@ -1,6 +1,7 @@
 // A child program started from an argument vector (never through a shell), fed through a pipe
-// on its standard input. Its standard output is discarded; its error output goes to a log file,
-// for the message when it fails.
+// on its standard input. Its standard output is discarded or goes to a file; its error output
+// goes to a log file, for the message when it fails. It may be handed one open file as
+// descriptor 3 (/dev/fd/3), to write an output it must not open by name.
 #pragma once
 
 #include <sys/types.h>
@@ -13,17 +14,25 @@
 
 namespace capture {
 
+struct ChildFiles {
+    std::string errorLog;  // its standard error
+    std::string output;    // its standard output ("": discarded)
+    int fd3 = -1;          // handed on as its descriptor 3 (-1: none)
+};
+
 class Subprocess {
   public:
     // Throws CaptureError when the program cannot be started.
-    Subprocess(const std::vector<std::string>& argv, const std::string& errorLog);
+    Subprocess(const std::vector<std::string>& argv, ChildFiles files);
     ~Subprocess();  // a child still running is terminated
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
 
-    // Throws CaptureError (after waiting for the child's end) when the child no longer reads.
+    // Throws CaptureError (after waiting for the child's end) when the child no longer reads
+    // or the capture is interrupted.
     void write(std::span<const std::uint8_t> bytes);
     // Closes the pipe and waits for the child: its exit code, or 128 + the signal that ended it.
+    // Interrupted, it ends the child and throws CaptureError.
     int finish();
 
     // The last lines of the child's error output.
@@ -33,15 +42,14 @@ class Subprocess {
     void closeInput();
 
     std::string program_;
-    std::string errorLog_;
+    ChildFiles files_;
     pid_t pid_ = -1;
     int input_ = -1;  // the pipe's write end
 };
 
 // Runs a program to its end with nothing on its input. Throws CaptureError, saying what it was
 // doing (`what`) and with its messages, unless it exits with 0.
-void run(const std::vector<std::string>& argv, const std::string& errorLog,
-         const std::string& what);
+void run(const std::vector<std::string>& argv, const ChildFiles& files, const std::string& what);
 
 // The path of `name`: itself when it holds a slash, else the first match in PATH; nothing when
 // no executable file is found.

@@ -1,14 +1,23 @@
 #include "capture/video_encoder.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/scanout_colours.h"
 
 namespace capture {
 namespace {
 
+constexpr std::size_t kPaletteBytes = 4 * std::size_t{platform::kColourCount};
+constexpr std::size_t kPal8FrameBytes = platform::kScreenBytes + kPaletteBytes;
+
 // Bit-exact output: no version strings, dates or random identifiers, so equal runs give equal
 // files.
-const std::vector<std::string> kMatroska = {"-fflags",   "+bitexact", "-flags",
-                                            "+bitexact", "-f",        "matroska"};
+const std::vector<std::string> kBitExact = {"-fflags", "+bitexact", "-flags", "+bitexact"};
+
+// The result goes to the open part file handed on as descriptor 3.
+const std::string kResult = "/dev/fd/3";
 
 std::vector<std::string> ffmpegCommand(const std::string& ffmpeg) {
     return {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
@@ -19,59 +28,128 @@ std::vector<std::string> frameEncoder(const std::string& ffmpeg, const VideoForm
     const std::string size =
         std::to_string(platform::kScreenWidth) + "x" + std::to_string(platform::kScreenHeight);
     auto args = ffmpegCommand(ffmpeg);
-    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size,
-                             "-framerate", std::to_string(platform::kRetracesPerSecond), "-i",
-                             "pipe:0", "-vf", format.filters});
-    args.insert(args.end(), format.codec.begin(), format.codec.end());
-    args.insert(args.end(), kMatroska.begin(), kMatroska.end());
-    args.push_back(output);
+    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", "pal8", "-video_size", size,
+                             "-framerate", std::to_string(format.framesPerSecond), "-i", "pipe:0"});
+    args.insert(args.end(), format.frames.begin(), format.frames.end());
+    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
+    // NUT keeps the exact frame rate (Matroska would round the times to milliseconds).
+    args.insert(args.end(), {"-f", "nut", output});
     return args;
 }
 
-std::vector<std::string> joiner(const std::string& ffmpeg, const std::string& frames,
-                                const std::string& sound, const std::string& output) {
+std::vector<std::string> joiner(const std::string& ffmpeg, const VideoFormat& format,
+                                const std::string& frames, const std::string& sound) {
     auto args = ffmpegCommand(ffmpeg);
     args.insert(args.end(), {"-i", frames, "-f", "wav", "-i", sound, "-map", "0:v:0", "-map",
-                             "1:a:0", "-c:v", "copy", "-c:a", "flac"});
-    args.insert(args.end(), kMatroska.begin(), kMatroska.end());
-    args.push_back(output);
+                             "1:a:0", "-c:v", "copy"});
+    args.insert(args.end(), format.sound.begin(), format.sound.end());
+    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
+    args.insert(args.end(), {"-f", format.container, kResult});
     return args;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+    return (a + b - 1) / b;
+}
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 }  // namespace
 
-VideoFormat nativeVideo() {
-    return {.filters = "setsar=5/6", .codec = {"-c:v", "png"}};
+VideoFormat losslessVideo() {
+    return {.framesPerSecond = platform::kRetracesPerSecond,
+            .frames = {"-vf", "setsar=5/6", "-c:v", "png"},
+            .sound = {"-c:a", "flac"},
+            .container = "matroska"};
 }
 
-VideoFormat largeVideo() {
-    return {.filters = "scale=1600:1200:flags=neighbor,setsar=1", .codec = {"-c:v", "png"}};
+// The fastest of x264's settings, with the entropy coder and transform of the high profile put
+// back: a third faster than its next setting, for a file a third larger.
+VideoFormat shareableVideo() {
+    return {
+        .framesPerSecond = 60,
+        .frames = {"-vf", "scale=1600:1200:flags=neighbor,setsar=1,format=yuv420p", "-c:v",
+                   "libx264", "-preset", "ultrafast", "-x264-params", "cabac=1:8x8dct=1:deblock=1",
+                   "-crf", "16", "-profile:v", "high", "-pix_fmt", "yuv420p"},
+        .sound = {"-c:a", "aac", "-b:a", "256k", "-ar", "48000", "-ac", "2", "-movflags",
+                  "+faststart"},
+        .container = "mp4"};
 }
 
-VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format, std::string ffmpeg,
-                           std::string work)
-    : ffmpeg_(std::move(ffmpeg)),
+std::int64_t videoFramesOf(std::int64_t frame, int framesPerSecond) {
+    const auto first = [framesPerSecond](std::int64_t k) {
+        return ceilDiv(k * framesPerSecond, platform::kRetracesPerSecond);
+    };
+    return first(frame + 1) - first(frame);
+}
+
+std::optional<std::string> findProbe(const std::string& ffmpeg) {
+    const std::filesystem::path beside = std::filesystem::path(ffmpeg).parent_path() / "ffprobe";
+    if (const auto found = findExecutable(beside.string()))
+        return found;
+    return findExecutable("ffprobe");
+}
+
+VideoEncoder::VideoEncoder(const std::string& path, VideoFormat format, std::string ffmpeg,
+                           std::string work, Progress& progress)
+    : format_(std::move(format)),
+      ffmpeg_(std::move(ffmpeg)),
       work_(std::move(work)),
+      progress_(progress),
       file_(path),
       sound_(work_ + "-sound.wav"),
-      encoder_(frameEncoder(ffmpeg_, format, work_ + "-frames.mkv"), work_ + "-frames.log") {
-    file_.close();  // ffmpeg writes the .part file itself
-}
+      encoder_(frameEncoder(ffmpeg_, format_, work_ + "-frames.nut"),
+               {.errorLog = work_ + "-frames.log"}),
+      frame_(kPal8FrameBytes) {}
 
-void VideoEncoder::frame(std::int64_t, const platform::Scanout& scanout) {
-    platform::scanoutToRgb(scanout, rgb_);
-    encoder_.write(rgb_);
+void VideoEncoder::frame(std::int64_t index, const platform::Scanout& scanout) {
+    const std::int64_t copies = videoFramesOf(index, format_.framesPerSecond);
+    if (copies == 0)
+        return;
+    const auto palette = platform::pixelColours(scanout.colours);
+    std::memcpy(frame_.data(), scanout.pixels.data(), platform::kScreenBytes);
+    std::memcpy(frame_.data() + platform::kScreenBytes, palette.data(), kPaletteBytes);
+    for (std::int64_t copy = 0; copy < copies; ++copy)
+        encoder_.write(frame_);
+    framesSent_ += copies;
 }
 
 void VideoEncoder::finish(const ShowSummary&) {
+    progress_.stage("ffmpeg: the last frames of " + file_.path());
     const int status = encoder_.finish();
     if (status != 0)
         throw CaptureError(ffmpeg_ + " failed (exit code " + std::to_string(status) +
                            ") encoding the frames of " + file_.path() + ": " +
                            encoder_.errorTail());
     sound_.finish();
-    run(joiner(ffmpeg_, work_ + "-frames.mkv", sound_.partPath(), file_.partPath()),
-        work_ + "-join.log", "joining frames and sound into " + file_.path());
+    progress_.stage("ffmpeg: joining frames and sound into " + file_.path());
+    run(joiner(ffmpeg_, format_, work_ + "-frames.nut", sound_.partPath()),
+        {.errorLog = work_ + "-join.log", .fd3 = file_.descriptor()},
+        "joining frames and sound into " + file_.path());
+    checkResult();
+}
+
+void VideoEncoder::checkResult() {
+    if (file_.size() == 0)
+        throw CaptureError(ffmpeg_ + " wrote nothing into " + file_.path());
+    const auto probe = findProbe(ffmpeg_);
+    if (!probe)
+        return;
+    progress_.stage("ffprobe: counting the frames of " + file_.path());
+    const std::string counted = work_ + "-count.txt";
+    run({*probe, "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+         "stream=nb_read_packets", "-of", "csv=p=0", file_.partPath()},
+        {.errorLog = work_ + "-count.log", .output = counted}, "reading " + file_.path());
+    const std::string frames = firstLine(counted);
+    if (frames != std::to_string(framesSent_))
+        throw CaptureError(ffmpeg_ + " wrote " + (frames.empty() ? "no" : frames) +
+                           " frames into " + file_.path() + " instead of " +
+                           std::to_string(framesSent_));
 }
 
 }  // namespace capture

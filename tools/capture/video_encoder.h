@@ -1,7 +1,9 @@
-// A lossless video with sound, made by ffmpeg in two runs: the first encodes the frames, piped
-// to it as raw 320 x 200 RGB at 70 frames a second, while the sound collects in a WAV file; the
-// second joins the two into Matroska, the sound as FLAC. (One pipe per run: ffmpeg never waits
-// on one input while the other is full.)
+// A video with sound, made by ffmpeg in two runs: the first encodes the frames, piped to it as
+// 320 x 200 palette frames (each frame's 64,000 colour indices, then its 256 colours as native
+// 32-bit 0xAARRGGBB words, ffmpeg's raw pal8), while the sound collects in a WAV file; the
+// second joins the two and encodes the sound. (One pipe per run: ffmpeg never waits on one input
+// while the other is full.) The result is checked: not empty, and, where ffprobe is found, with
+// as many frames as were sent.
 #pragma once
 
 #include <string>
@@ -9,41 +11,58 @@
 
 #include "capture/frame_sink.h"
 #include "capture/output_file.h"
+#include "capture/progress.h"
 #include "capture/subprocess.h"
 #include "capture/wav_writer.h"
 
 namespace capture {
 
 struct VideoFormat {
-    std::string filters;             // the video filter chain from 320 x 200
-    std::vector<std::string> codec;  // the video codec and its options
+    int framesPerSecond = platform::kRetracesPerSecond;
+    std::vector<std::string> frames;  // filters and codec of the picture, from 320 x 200 pal8
+    std::vector<std::string> sound;   // codec of the sound and options of the container
+    std::string container;            // ffmpeg's name of the container
 };
 
-// Both as PNG frames: lossless, encoded many frames at a time, and small for this flat art.
-// 320 x 200 with pixels of 5:6, shown at 4:3.
-VideoFormat nativeVideo();
-// 1600 x 1200, each pixel 5 x 6 (nearest neighbour), square pixels.
-VideoFormat largeVideo();
+// Every frame at 70 fps as lossless PNG pictures, pixels of 5:6 (shown at 4:3), FLAC sound, in
+// Matroska.
+VideoFormat losslessVideo();
+// For sharing: H.264 (high profile, yuv420p, visually lossless) at 1600 x 1200, each pixel
+// 5 x 6 (nearest neighbour), 60 fps, AAC stereo at 48 kHz and 256 kb/s, in MP4 with its index
+// first.
+VideoFormat shareableVideo();
+
+// How many frames of a video at `framesPerSecond` show show frame `frame`: the video frame j
+// shows the latest show frame begun at its start j / fps, as a monitor of that rate would.
+std::int64_t videoFramesOf(std::int64_t frame, int framesPerSecond);
+
+// Where a program is looked up: the ffprobe beside `ffmpeg`, else the one in PATH.
+std::optional<std::string> findProbe(const std::string& ffmpeg);
 
 class VideoEncoder final : public FrameSink {
   public:
     // Writes `path` with the ffmpeg at `ffmpeg`; its intermediate files and messages go to
     // `work` + "-...", in a scratch folder.
-    VideoEncoder(const std::string& path, const VideoFormat& format, std::string ffmpeg,
-                 std::string work);
+    VideoEncoder(const std::string& path, VideoFormat format, std::string ffmpeg, std::string work,
+                 Progress& progress);
 
     void frame(std::int64_t index, const platform::Scanout& scanout) override;
     void sound(std::span<const std::int16_t> stereo) override { sound_.append(stereo); }
     void finish(const ShowSummary& show) override;
-    void commit() override { file_.commit(); }
+    std::vector<OutputFile*> files() override { return {&file_}; }
 
   private:
+    void checkResult();
+
+    VideoFormat format_;
     std::string ffmpeg_;
     std::string work_;
+    Progress& progress_;
     OutputFile file_;
     WavWriter sound_;
     Subprocess encoder_;
-    std::vector<std::uint8_t> rgb_;
+    std::vector<std::uint8_t> frame_;
+    std::int64_t framesSent_ = 0;
 };
 
 }  // namespace capture

@@ -16,7 +16,7 @@ class WavWriter {
     void append(std::span<const std::int16_t> stereo);
     // Fills in the header's sizes.
     void finish();
-    void commit() { file_.commit(); }
+    OutputFile* file() { return &file_; }
     const std::string& partPath() const { return file_.partPath(); }
 
   private:

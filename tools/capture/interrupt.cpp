@@ -1,0 +1,55 @@
+#include "capture/interrupt.h"
+
+#include <pthread.h>
+
+#include <string>
+
+#include "capture/output_file.h"
+
+namespace capture {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t noted = 0;
+
+extern "C" void note(int signal) {
+    noted = signal;
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch() {
+    noted = 0;
+    struct sigaction action {};
+    action.sa_handler = note;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a blocking call returns and the capture looks
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kSignals[i], &action, &before_[i]);
+}
+
+InterruptWatch::~InterruptWatch() {
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kSignals[i], &before_[i], nullptr);
+}
+
+int interruptSignal() {
+    return noted;
+}
+
+void throwIfInterrupted() {
+    if (noted != 0)
+        throw CaptureError("interrupted by signal " + std::to_string(noted) +
+                           "; every file it was writing is removed");
+}
+
+void blockInterrupts() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals)
+        sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace capture

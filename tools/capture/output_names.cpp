@@ -1,0 +1,71 @@
+#include "capture/output_names.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "capture/output_file.h"
+#include "capture/pictures.h"
+
+namespace capture {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file a name reaches: its folder resolved through every link, then its own name.
+std::string resolved(const std::string& name) {
+    const fs::path path = fs::absolute(name);
+    std::error_code ignored;
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), ignored);
+    return (folder / path.filename()).string();
+}
+
+// A link at the name is replaced like a file; a folder cannot be.
+void checkNotAFolder(const std::string& name) {
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw CaptureError("cannot write " + name + ": it is a folder");
+}
+
+void sameFile(const std::string& first, const std::string& second) {
+    throw CaptureError("two outputs name the same file: " + first + " and " + second);
+}
+
+}  // namespace
+
+std::string rawSoundName(const std::string& raw) {
+    return raw + ".wav";
+}
+
+std::string rawSummaryName(const std::string& raw) {
+    return raw + ".txt";
+}
+
+std::vector<std::string> outputNames(const CaptureOptions& options) {
+    std::vector<std::string> names;
+    for (const std::string* name : {&options.video, &options.mp4, &options.sheet})
+        if (!name->empty())
+            names.push_back(*name);
+    if (!options.raw.empty())
+        names.insert(names.end(),
+                     {options.raw, rawSoundName(options.raw), rawSummaryName(options.raw)});
+    std::map<std::int64_t, bool> stills;
+    for (const std::int64_t frame : options.stills)
+        if (!std::exchange(stills[frame], true))
+            names.push_back(stillName(options.stillPrefix, frame));
+    return names;
+}
+
+void checkOutputNames(const std::vector<std::string>& names) {
+    std::map<std::string, std::string> byPath;
+    for (const std::string& name : names) {
+        checkNotAFolder(name);
+        const auto [at, added] = byPath.emplace(resolved(name), name);
+        if (!added)
+            sameFile(at->second, name);
+    }
+}
+
+}  // namespace capture
