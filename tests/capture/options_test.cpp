@@ -54,6 +54,8 @@ TEST(CaptureOptions, ACommandLineSetsWhatItNames) {
     EXPECT_EQ(defaults.frameLimit, -1);
     EXPECT_FALSE(defaults.needsEncoder());
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_EQ(parse({"--mp4=s.mp4", "--still-prefix=p"}).options.mp4, "s.mp4");
+    EXPECT_EQ(parse({"--mp4=s.mp4", "--still-prefix=p"}).options.stillPrefix, "p");
 }
 
 TEST(CaptureOptions, BadCommandLinesSayWhatIsWrong) {
@@ -70,6 +72,9 @@ TEST(CaptureOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--raw", "r", "--still", "soon"}, "bad frame"},
         {{"--raw", "r", "--frames", "0"}, "bad frame"},
         {{"--raw", "r", "--answers", ""}, "bad keys"},
+        {{"--raw", "r", "--answers="}, "bad keys"},
+        {{"--raw", "r", "stray"}, "unexpected argument stray"},
+        {{"--raw", "r", "-x"}, "unknown option -x"},
     };
     for (const auto& [args, says] : cases)
         EXPECT_NE(parse(args).error.find(says), std::string::npos)
