@@ -55,18 +55,21 @@ def type_keys(browser, keys):
 
 # ---- bytes ------------------------------------------------------------------------------------
 def download_sizes(site, server, urls):
+    """Every file of the site: whether this load fetched it, its size raw and gzip-compressed."""
     own = server.origin + "/"
-    files = {}
-    for url in urls:
-        if url.startswith(own):
-            path = urllib.parse.urlparse(url).path.lstrip("/") or "index.html"
-            file = site / path
-            if file.is_file():
-                files[path] = file.read_bytes()
-    return {
-        path: (len(data), len(gzip.compress(data, 6)), len(gzip.compress(data, 9)))
-        for path, data in files.items()
+    fetched = {
+        urllib.parse.urlparse(url).path.lstrip("/") or "index.html"
+        for url in urls
+        if url.startswith(own)
     }
+    sizes = {}
+    for file in sorted(site.rglob("*")):
+        if file.is_file():
+            data = file.read_bytes()
+            path = file.relative_to(site).as_posix()
+            sizes[path] = (path in fetched, len(data), len(gzip.compress(data, 6)),
+                           len(gzip.compress(data, 9)))
+    return sizes
 
 
 # ---- one timed cold load ---------------------------------------------------------------------
@@ -86,8 +89,15 @@ def timed_load(site, seconds_of_show):
     return probe, sizes, errors
 
 
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else float("nan")
+
+
 def draw_statistics(probe):
-    draws = probe["draws"]
+    """Intervals between canvas draws and the retraces each advanced, from the first picture
+    on; the intervals between animation frames."""
+    draws = [d for d in probe["draws"] if d[0] >= probe["firstPicture"]]
     intervals = [b[0] - a[0] for a, b in zip(draws, draws[1:])]
     steps = [b[1] - a[1] for a, b in zip(draws, draws[1:]) if a[1] is not None and b[1] is not None]
     frames = probe["frames"]
@@ -169,11 +179,11 @@ def report_loads(site, runs):
     probes = [p for p, _, _ in loads]
     sizes = loads[-1][1]
     print(f"Cold loads: {runs}; load average {' '.join(load_average())}")
-    print("Download (bytes: raw, gzip -6, gzip -9):")
-    for path, (raw, six, nine) in sorted(sizes.items()):
-        print(f"  {path:32} {raw:9} {six:9} {nine:9}")
-    totals = [sum(s[k] for s in sizes.values()) for k in range(3)]
-    print(f"  {'total':32} {totals[0]:9} {totals[1]:9} {totals[2]:9}  (target < 744 KB)")
+    print("The site's files (bytes: raw, gzip -6, gzip -9; * = fetched by a silent run):")
+    for path, (fetched, raw, six, nine) in sizes.items():
+        print(f"  {path:30}{'*' if fetched else ' '} {raw:9} {six:9} {nine:9}")
+    totals = [sum(s[k] for s in sizes.values()) for k in range(1, 4)]
+    print(f"  {'all':31} {totals[0]:9} {totals[1]:9} {totals[2]:9}  (target < 744 KB)")
     dialog = [p["phases"].get("dialog") for p in probes]
     painted = [p["phases"].get("dialog painted") for p in probes]
     print(f"Navigation to dialog: median {median(dialog):.1f} ms (painted {median(painted):.1f} ms)"
@@ -186,8 +196,10 @@ def report_loads(site, runs):
         intervals, steps, frame_intervals = draw_statistics(probe)
         histogram = {s: steps.count(s) for s in sorted(set(steps))}
         print(f"  run {k + 1}: draws {len(intervals) + 1}, interval median"
-              f" {median(intervals):.2f} ms, max {max(intervals, default=0):.1f} ms;"
-              f" animation frames median {median(frame_intervals):.2f} ms;"
+              f" {median(intervals):.2f} ms, 95 % {percentile(intervals, 0.95):.2f} ms,"
+              f" max {max(intervals, default=0):.1f} ms;"
+              f" animation frames median {median(frame_intervals):.2f} ms, 95 %"
+              f" {percentile(frame_intervals, 0.95):.2f} ms, max {max(frame_intervals):.1f} ms;"
               f" retraces per draw {histogram}")
     errors = sorted({e for _, _, errs in loads for e in errs})
     print(f"Console errors: {errors or 'none'}")
