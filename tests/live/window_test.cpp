@@ -205,6 +205,42 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
     }
 }
 
+// The window's picture as drawn by the renderer (OpenGL, here on Mesa's software rasteriser,
+// since SDL_RENDER_DRIVER names it) and as drawn without one (the choice when no renderer has a
+// GPU): the same pixels, the picture's own.
+TEST(LiveWindow, DrawingWithoutAGpuShowsTheSamePixelsAsTheRenderer) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    std::vector<Image> shots;
+    for (const bool renderer : {true, false}) {
+        SCOPED_TRACE(renderer ? "renderer" : "window memory");
+        support::TempDir directory;
+        PtyProcess::Environment environment = windowEnvironment(server);
+        environment["INTRO_DEBUG"] = "1";
+        if (renderer)
+            environment["SDL_RENDER_DRIVER"] = "opengl";
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+        answerDialog(intro);
+        ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+        std::this_thread::sleep_for(1s);  // the picture, before the first blink
+        shots.push_back(server.screenshot());
+        ::kill(intro.pid(), SIGTERM);
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_NE(intro.output().find(renderer ? "drawing with the renderer opengl"
+                                               : "drawing into the window's memory"),
+                  std::string::npos)
+            << intro.output();
+        expectPictureShown(shots.back());
+    }
+    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shots[0].pixels.size(); ++i)
+        differing += near(shots[0].pixels[i], shots[1].pixels[i]) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(LiveWindow, WithoutADisplayTheProgramSaysSoAndLeavesNothingBehind) {
     support::TempDir directory;
     PtyProcess intro(INTRO_BINARY, directory.path().string(),

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/live/live_clock.h"
 #include "platform/live/quit_signal.h"
 
 namespace platform::live {
@@ -45,6 +46,7 @@ void DisplayLink::run(Window& window, const std::function<void()>& presented) {
     Scanout shown{};
     std::uint64_t shownGeneration = kNothingShown;
     std::unique_lock lock(mutex_);
+    std::chrono::nanoseconds nextPresent{0};  // on the live clock
     const auto fresh = [&] { return window.isOpen() && generation_ != shownGeneration; };
     const auto ready = [&] { return finished_ || !chores_.empty() || fresh(); };
     for (;;) {
@@ -52,6 +54,10 @@ void DisplayLink::run(Window& window, const std::function<void()>& presented) {
             wake_.wait_for(lock, kEventInterval, ready);
         else
             wake_.wait(lock, ready);
+        // Without vsync, a new picture waits for the monitor's next refresh.
+        const std::chrono::nanoseconds early = nextPresent - liveClock();
+        if (fresh() && early > std::chrono::nanoseconds{0})
+            wake_.wait_for(lock, early, [&] { return finished_ || !chores_.empty(); });
         if (finished_)
             return;
         while (!chores_.empty()) {
@@ -72,6 +78,7 @@ void DisplayLink::run(Window& window, const std::function<void()>& presented) {
         if (window.isOpen() && window.handleEvents())
             raiseQuit();
         if (present) {
+            nextPresent = liveClock() + window.presentInterval();
             window.show(shown);
             if (presented)
                 presented();

@@ -1,9 +1,11 @@
 #include "platform/live/window.h"
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "platform/live/picture_layout.h"
+#include "platform/live/renderer_choice.h"
 #include "platform/live/sdl_subsystems.h"
 #include "platform/live/video_drivers.h"
 #include "platform/live/x11_guard.h"
@@ -39,6 +41,48 @@ bool chooseVideoDrivers() {
     return !drivers.empty();
 }
 
+// The renderer's name, and for OpenGL the driver's own, for the log.
+std::string describeRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0)
+        return "none";
+    std::string name = info.name;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    const auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (name.starts_with("opengl") && glGetString != nullptr) {
+        if (const unsigned char* gl = glGetString(kGlRenderer))
+            name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
+    }
+    return name;
+}
+
+// True when the renderer SDL picked draws on the CPU (SDL's own software renderer, or OpenGL on
+// a software rasteriser), and the user did not name a render driver in SDL_RENDER_DRIVER.
+bool drawsOnCpu(SDL_Renderer* renderer) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr)
+        return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    return (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+           isSoftwareRasteriser(describeRenderer(renderer));
+}
+
+// Without vsync nothing holds presents to the monitor's pace: a present is made at most once a
+// refresh (and at most once a retrace anyway, by the show's own pace).
+std::chrono::nanoseconds refreshInterval(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0 || mode.refresh_rate <= 0)
+        return std::chrono::nanoseconds{0};
+    return std::chrono::nanoseconds{1'000'000'000 / mode.refresh_rate};
+}
+
+bool debugLogWanted() {
+    const std::optional<std::string> value = processEnv("INTRO_DEBUG");
+    return value && !value->empty() && *value != "0";
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -70,17 +114,43 @@ std::optional<std::string> Window::open() {
                                size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ != nullptr)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ != nullptr)
+    const std::string renderer = describeRenderer(renderer_);
+    if (renderer_ != nullptr && drawsOnCpu(renderer_))
+        useWindowSurface();
+    else if (renderer_ != nullptr)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (window_ != nullptr)
         guardX11Window(window_);
-    if (texture_ == nullptr) {
+    if (texture_ == nullptr && !surfacePath_) {
         std::string failure = std::string("cannot open a window: ") + SDL_GetError();
         close();
         return failure;
     }
+    logChoice(renderer);
+    presentInterval_ = surfacePath_ ? refreshInterval(window_) : std::chrono::nanoseconds{0};
     return std::nullopt;
+}
+
+void Window::useWindowSurface() {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    // SDL would otherwise back the window's surface with a renderer of its own: the same
+    // software GPU again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surfacePath_ = SDL_GetWindowSurface(window_) != nullptr;
+}
+
+void Window::logChoice(const std::string& renderer) const {
+    static bool logged = false;
+    if (logged || !debugLogWanted())
+        return;
+    logged = true;
+    const std::string line = surfacePath_
+                                 ? "intro: drawing into the window's memory (the renderer, " +
+                                       renderer + ", draws on the CPU)"
+                                 : "intro: drawing with the renderer " + renderer;
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void Window::close() {
@@ -95,9 +165,15 @@ void Window::close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    surfacePath_ = false;
 }
 
 void Window::show(const Scanout& scanout) {
+    if (surfacePath_) {
+        shown_ = scanout;
+        drawIntoSurface();
+        return;
+    }
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) != 0)
@@ -107,7 +183,31 @@ void Window::show(const Scanout& scanout) {
     present();
 }
 
+void Window::drawIntoSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4)
+        return;
+    if (surface != clearedSurface_) {  // new, or resized: the letterbox bars are black
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        clearedSurface_ = surface;
+    }
+    const Rect area = pictureRect({surface->w, surface->h});
+    std::array<std::uint32_t, kColourCount> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = SDL_MapRGB(surface->format, componentToByte(shown_.colours[3 * i]),
+                                componentToByte(shown_.colours[3 * i + 1]),
+                                componentToByte(shown_.colours[3 * i + 2]));
+    auto* rows = static_cast<std::uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * 4;
+    scaler_.draw(shown_, colours, {area.width, area.height}, rows,
+                 static_cast<std::size_t>(surface->pitch));
+    SDL_UpdateWindowSurface(window_);
+}
+
 void Window::present() {
+    if (surfacePath_) {
+        drawIntoSurface();
+        return;
+    }
     Size output{};
     SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
     const Rect area = pictureRect(output);

@@ -1,12 +1,18 @@
 // The graphics mode's window: a 320 x 200 picture converted through the colour registers,
 // scaled without smoothing into the largest 4:3 area of a resizable window. Lives on the main
 // thread, as SDL wants; Alt+Enter toggles desktop fullscreen.
+//
+// Drawn by a GPU where there is one (one texture upload and one scaled copy a picture, presented
+// with vsync); where the only renderer draws on the CPU, straight into the window's memory with
+// our own scale instead, which costs a fraction of a software GPU. INTRO_DEBUG=1 logs the choice.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 
+#include "platform/live/picture_scaler.h"
 #include "platform/machine.h"
 
 namespace platform::live {
@@ -32,6 +38,10 @@ class Window {
     // Converts `scanout` into the picture and presents it (with vsync where the driver has it).
     void show(const Scanout& scanout);
 
+    // The least time between two presents: none with vsync (the present waits for the monitor),
+    // else one refresh of the monitor.
+    std::chrono::nanoseconds presentInterval() const { return presentInterval_; }
+
     // Handles the pending window events: a redraw after exposure or resizing, the fullscreen
     // toggle. Returns true when the viewer asked to close the window.
     bool handleEvents();
@@ -39,6 +49,9 @@ class Window {
   private:
     void present();
     void toggleFullscreen();
+    void useWindowSurface();
+    void drawIntoSurface();
+    void logChoice(const std::string& renderer) const;
 
     bool prepared_ = false;
     bool displayNamed_ = false;  // the environment names a display, or the user chose a driver
@@ -46,6 +59,12 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The path without a GPU: the window's own surface, and the last picture drawn into it.
+    bool surfacePath_ = false;
+    SDL_Surface* clearedSurface_ = nullptr;
+    PictureScaler scaler_;
+    Scanout shown_{};
+    std::chrono::nanoseconds presentInterval_{0};
 };
 
 }  // namespace platform::live
