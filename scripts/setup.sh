@@ -3,6 +3,7 @@
 # sudo otherwise, or by printing the exact command to run.
 #   scripts/setup.sh             to build, run and test
 #   scripts/setup.sh --run-only  to build and run the intro
+#   scripts/setup.sh --web       to build the web version
 #   scripts/setup.sh --ci        to test, and to check the formatting
 set -euo pipefail
 
@@ -20,9 +21,14 @@ test_packages=(
 ci_packages=(
   clang-format                                # the format check
 )
+web_packages=(
+  g++ cmake ninja-build libopenmpt-dev        # the host's build tool, the library's version
+  emscripten dpkg-dev python3                 # the compiler, the library's source, the server
+)
 
 case "${1:-}" in
   --run-only) packages=("${run_packages[@]}") ;;
+  --web) packages=("${web_packages[@]}") ;;
   --ci) packages=("${run_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
   *) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 esac
