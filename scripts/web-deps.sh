@@ -13,7 +13,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/web-env.sh"
 
 prefix="$(web_libopenmpt_prefix)"
-if [[ -f "$prefix/lib/libopenmpt.a" ]]; then
+if [[ -f "$prefix/lib/pkgconfig/libopenmpt.pc" ]]; then
   echo "$prefix"
   exit 0
 fi
@@ -65,13 +65,13 @@ build_library() {
   echo "Compiling libopenmpt to WebAssembly" >&2
   if ! (
     cd "$source"
-    emconfigure ./configure --host=wasm32-unknown-none --prefix="$work/install" \
+    emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" \
       --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
       --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
       --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio \
       --without-sndfile --without-flac CXXFLAGS="-Os -fexceptions" CFLAGS="-Os"
     emmake make -j 8
-    make install
+    make install DESTDIR="$work/stage"
   ) >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "web-deps: compiling libopenmpt failed" >&2
@@ -79,11 +79,13 @@ build_library() {
   fi
 }
 
-# The finished library moves into place in one step, so no half-built folder is ever found.
+# The finished library (headers, archive, pkg-config file) moves into place in one step, so no
+# half-built folder is ever found.
 install_into_cache() {
-  rm -rf "$work/install/share" "$work/install/lib/pkgconfig" "$work/install/lib"/*.la
-  mkdir -p "$(dirname "$prefix")"
-  mv -T "$work/install" "$prefix"
+  local built="$work/stage$prefix"
+  rm -rf "$built/share" "$built/lib"/*.la
+  rm -rf "$prefix"
+  mv -T "$built" "$prefix"
 }
 
 fetch_source

@@ -1,0 +1,327 @@
+// The page around the intro: its console, its canvas, the keyboard, the sound and the test
+// interface (window.introTest). The program itself (intro.js and intro.wasm) is loaded once the
+// browser is known to have what it needs.
+'use strict';
+
+(function () {
+  const kSampleRate = 48000;
+  const kWidth = 320;
+  const kHeight = 200;
+
+  const consoleElement = document.getElementById('console');
+  const canvas = document.getElementById('picture');
+
+  let screenText = '';
+  const test = {
+    phase: 'loading',
+    consoleText: () => screenText,
+    exitCode: null,
+    scanouts: [],
+    audio: { state: 'none', sampleRate: 0, baseLatency: 0, outputLatency: 0 },
+    sound: null,
+  };
+  window.introTest = test;
+
+  // ---- The address: each parameter's value as bytes, percent-decoded ----------------------
+  function decodeBytes(text) {
+    const bytes = [];
+    const encoder = new TextEncoder();
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (c === '+') {
+        bytes.push(32);
+      } else if (c === '%' && /^[0-9a-fA-F]{2}$/.test(text.substr(i + 1, 2))) {
+        bytes.push(parseInt(text.substr(i + 1, 2), 16));
+        i += 2;
+      } else {
+        bytes.push(...encoder.encode(c));
+      }
+    }
+    return new Uint8Array(bytes);
+  }
+
+  const params = new Map();
+  for (const part of location.search.replace(/^\?/, '').split('&')) {
+    if (part === '') continue;
+    const equals = part.indexOf('=');
+    const name = new TextDecoder('latin1').decode(decodeBytes(equals < 0 ? part : part.slice(0, equals)));
+    if (!params.has(name)) params.set(name, decodeBytes(equals < 0 ? '' : part.slice(equals + 1)));
+  }
+
+  // ---- The console -----------------------------------------------------------------------------
+  function showConsole(bytes) {
+    screenText = String.fromCharCode.apply(null, bytes);
+    consoleElement.textContent = screenText;
+  }
+
+  function showMessage(text) {
+    showConsole(new TextEncoder().encode(text));
+    test.phase = 'error';
+  }
+
+  // ---- The clock and the program's waits ------------------------------------------------------
+  // One wake-up is pending at a time: the program is suspended in exactly one wait.
+  function wakeAt(time, wakeUp) {
+    setTimeout(wakeUp, Math.max(0, time - performance.now()));
+  }
+
+  // ---- Keys ----------------------------------------------------------------------------------------
+  const kBreak = -1;
+  const keys = Array.from(params.get('answers') || []);
+  let keyWaiter = null;
+  let quitRequested = false;
+
+  // The PC's keys: a key that produces no character is a zero byte and its scan code.
+  const kScanCodes = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+  };
+  const kControlKeys = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
+
+  function keyBytes(event) {
+    if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 'c') return [kBreak];
+    if (event.ctrlKey || event.altKey || event.metaKey) return [];
+    if (event.key.length === 1 && event.key.charCodeAt(0) < 256) return [event.key.charCodeAt(0)];
+    if (event.key in kControlKeys) return [kControlKeys[event.key]];
+    if (event.key in kScanCodes) return [0, kScanCodes[event.key]];
+    return [];
+  }
+
+  function nextKey(wakeUp) {
+    keyWaiter = wakeUp;
+    deliverKey();
+  }
+
+  function deliverKey() {
+    if (keyWaiter === null || keys.length === 0) return;
+    const wakeUp = keyWaiter;
+    keyWaiter = null;
+    audio.prepare();  // the key that answers lets the page start its sound
+    wakeUp(keys.shift());
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  window.addEventListener('keydown', (event) => {
+    const bytes = keyBytes(event);
+    if (bytes.length === 0) return;
+    event.preventDefault();
+    if (test.phase === 'dialog') {
+      audio.prepare();
+      keys.push(...bytes);
+      deliverKey();
+    } else if (test.phase === 'show') {
+      if (bytes[0] === kBreak) quitRequested = true;
+      else if (event.key !== 'Escape') toggleFullscreen();
+    }
+  });
+  canvas.addEventListener('dblclick', toggleFullscreen);
+
+  // ---- Sound ---------------------------------------------------------------------------------------
+  // The chunks the program renders are played in order. The output reports, now and then, which
+  // of the program's frames it played at which frame of the context's clock: from that anchor
+  // and the context's output timestamp comes the frame being heard.
+  const audio = {
+    context: null,
+    node: null,          // the worklet node or the script processor
+    pending: [],         // chunks rendered before the worklet was ready
+    queue: [],           // chunks the script processor has still to play
+    queueOffset: 0,
+    consumed: 0,         // frames the script processor has played
+    anchor: null,        // { frame, contextFrame }
+    warned: false,
+    resuming: false,
+
+    prepare() {
+      if (this.context !== null) {
+        this.resume();
+        return;
+      }
+      const Context = window.AudioContext || window.webkitAudioContext;
+      try {
+        this.context = new Context({ sampleRate: kSampleRate, latencyHint: 'interactive' });
+      } catch (failure) {
+        this.warn('intro: audio: no audio context at 48 kHz (' + failure + ')');
+        return;
+      }
+      this.context.onstatechange = () => this.report();
+      this.resume();
+      this.report();
+      if (this.context.audioWorklet && window.isSecureContext) {
+        this.context.audioWorklet.addModule('audio_worklet.js').then(
+          () => this.useWorklet(),
+          () => this.useScriptProcessor());
+      } else {
+        this.useScriptProcessor();
+      }
+    },
+
+    resume() {
+      if (this.context.state !== 'suspended' || this.resuming) return;
+      this.resuming = true;
+      this.context.resume().finally(() => { this.resuming = false; this.report(); });
+    },
+
+    useWorklet() {
+      this.node = new AudioWorkletNode(this.context, 'intro-feed', { numberOfInputs: 0, outputChannelCount: [2] });
+      this.node.port.onmessage = (event) => { this.anchor = event.data; };
+      this.node.connect(this.context.destination);
+      for (const chunk of this.pending) this.node.port.postMessage(chunk, [chunk.buffer]);
+      this.pending = [];
+      console.info('intro: audio through an audio worklet');
+    },
+
+    useScriptProcessor() {
+      this.node = this.context.createScriptProcessor(1024, 0, 2);
+      this.node.onaudioprocess = (event) => this.play(event);
+      this.node.connect(this.context.destination);
+      this.queue = this.pending;
+      this.pending = [];
+      console.info('intro: audio through a script processor');
+    },
+
+    play(event) {
+      const left = event.outputBuffer.getChannelData(0);
+      const right = event.outputBuffer.getChannelData(1);
+      if (this.queue.length > 0) this.anchor = { frame: this.consumed, contextFrame: Math.round(event.playbackTime * kSampleRate) };
+      for (let i = 0; i < left.length; ++i) {
+        const chunk = this.queue[0];
+        if (chunk === undefined) {
+          left[i] = right[i] = 0;
+          continue;
+        }
+        left[i] = chunk[this.queueOffset];
+        right[i] = chunk[this.queueOffset + 1];
+        this.queueOffset += 2;
+        ++this.consumed;
+        if (this.queueOffset >= chunk.length) {
+          this.queue.shift();
+          this.queueOffset = 0;
+        }
+      }
+    },
+
+    // True when the output can be fed: a context that runs, or is being resumed.
+    open() {
+      const usable = this.context !== null && this.context.sampleRate === kSampleRate &&
+        (this.context.state === 'running' || this.resuming);
+      if (!usable) this.close(true);
+      this.report();
+      return usable;
+    },
+
+    feed(chunk) {
+      if (this.node === null) this.pending.push(chunk);
+      else if (this.node.port) this.node.port.postMessage(chunk, [chunk.buffer]);
+      else this.queue.push(chunk);
+    },
+
+    heardFrame() {
+      const context = this.context;
+      if (this.anchor === null || context === null || context.state !== 'running') return -1;
+      let heardTime;
+      const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+      if (stamp && stamp.performanceTime > 0) {
+        heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      } else {
+        heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+      }
+      return this.anchor.frame + heardTime * kSampleRate - this.anchor.contextFrame;
+    },
+
+    close(blocked) {
+      if (this.node !== null) {
+        this.node.disconnect();
+        if (this.node.port) this.node.port.onmessage = null;
+        else this.node.onaudioprocess = null;
+        this.node = null;
+      }
+      this.pending = [];
+      this.queue = [];
+      this.anchor = null;
+      if (blocked) {
+        this.blocked = true;
+        this.warn('intro: audio is blocked or suspended by the browser; the show runs in silence');
+      }
+      this.report();
+    },
+
+    warn(line) {
+      if (this.warned) return;
+      this.warned = true;
+      console.warn(line);
+    },
+
+    report() {
+      const context = this.context;
+      test.audio = {
+        state: this.blocked ? 'blocked' : context === null ? 'none' : context.state,
+        sampleRate: context ? context.sampleRate : 0,
+        baseLatency: context ? context.baseLatency || 0 : 0,
+        outputLatency: context ? context.outputLatency || 0 : 0,
+      };
+    },
+  };
+
+  // ---- The picture -----------------------------------------------------------------------------
+  const drawing = canvas.getContext('2d', { alpha: false });
+
+  function drawLatest() {
+    if (test.phase !== 'show') return;
+    const rgba = Module._web_take_picture();
+    if (rgba !== 0) {
+      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
+      drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    }
+    requestAnimationFrame(drawLatest);
+  }
+
+  function graphicsMode(on) {
+    if (on && drawing === null) return false;
+    document.body.classList.toggle('graphics', on);
+    test.phase = on ? 'show' : 'ended';
+    if (on) requestAnimationFrame(drawLatest);
+    return true;
+  }
+
+  // ---- What the program calls (page_library.js) --------------------------------------------------
+  window.introPage = {
+    audio,
+    get quitRequested() { return quitRequested; },
+    param: (name) => (params.has(name) ? params.get(name) : null),
+    wakeAt,
+    nextKey,
+    showConsole,
+    graphicsMode,
+    scanoutTaken: (retrace, hash) => test.scanouts.push([retrace, hash]),
+    soundCheck: (samples) => { test.sound = samples; },
+    ended: (code) => {
+      test.exitCode = code;
+      test.phase = 'ended';
+      document.body.classList.remove('graphics');
+    },
+  };
+
+  // ---- Start ---------------------------------------------------------------------------------------
+  if (typeof WebAssembly !== 'object') {
+    showMessage('This browser cannot run WebAssembly, which the intro needs.');
+    return;
+  }
+  if (!(window.AudioContext || window.webkitAudioContext)) {
+    showMessage('This browser has no Web Audio, which the intro needs for its music.');
+    return;
+  }
+  window.Module = {
+    print: (line) => console.info(line),
+    printErr: (line) => console.warn(line),
+    onRuntimeInitialized: () => { test.phase = 'dialog'; },
+    onAbort: (what) => showMessage('The intro stopped: ' + what),
+  };
+  const program = document.createElement('script');
+  program.src = 'intro.js';
+  program.onerror = () => showMessage('The intro could not be loaded from this server.');
+  document.body.appendChild(program);
+})();

@@ -1,0 +1,52 @@
+// Sound for the web machine. With an output, the pull renders chunks ahead of what is heard and
+// the page plays them (an audio worklet, or a script processor where worklets are missing); the
+// frame heard comes from the audio context's clock. Without one, or once the output turns out
+// not to play (a blocked or suspended context), the sound is rendered silently at the pace of
+// the page's clock, so the heard frame always advances.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/live/audible_position.h"
+#include "platform/machine.h"
+
+namespace platform::web {
+
+class WebAudio {
+  public:
+    // `soundCheckFrames` frames from the start are handed to the page once pulled (0: none).
+    explicit WebAudio(std::int64_t soundCheckFrames) : soundCheckFrames_(soundCheckFrames) {}
+    ~WebAudio() { stop(); }
+    WebAudio(const WebAudio&) = delete;
+    WebAudio& operator=(const WebAudio&) = delete;
+
+    void start(AudioPull pull, AudioOutput output);
+    std::int64_t audibleFrame();
+    // Renders what is due: the output's queue topped up, or the frames the clock has reached.
+    // The waits call it at least every kFeedIntervalMs.
+    void keepFed();
+    void stop();
+
+    static constexpr double kFeedIntervalMs = 20;
+
+  private:
+    enum class Source { None, Device, Clock };
+
+    void pullFrames(std::int64_t frames);
+    void feedDevice(std::int64_t heard);
+    void pullDueByClock(double now);
+    void switchToClock(double now);
+    void recordSoundCheck();
+
+    AudioPull pull_;
+    Source source_ = Source::None;
+    live::AudiblePosition position_;  // device: frames by the output's estimate; clock: by time
+    double lastProgress_ = 0;         // when the output's estimate last moved on (ms)
+    double lastEstimate_ = -1;
+    std::vector<float> chunk_;
+    std::int64_t soundCheckFrames_;
+    std::vector<float> soundCheck_;
+};
+
+}  // namespace platform::web

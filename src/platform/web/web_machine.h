@@ -1,0 +1,93 @@
+// The web machine: the intro in a browser page. Its clock is the page's, its picture a canvas
+// drawn at each animation frame, its sound Web Audio, its console a text screen on the page, its
+// files on the in-memory file system. The program runs on the page's main thread; each wait
+// suspends it (ASYNCIFY) and gives control back to the browser until the wait's time comes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/posix_files.h"
+#include "platform/web/page_picture.h"
+#include "platform/web/text_console.h"
+#include "platform/web/web_audio.h"
+
+namespace platform::web {
+
+// What the page's address sets (each parameter as raw bytes; see the README's web section).
+struct PageSettings {
+    std::optional<std::string> ultrasnd = "220";  // ?ULTRASND=VALUE; ?ULTRASND= removes it
+    std::optional<TimeOfDay> timeOfDay;           // ?time=HH:MM:SS.hh; otherwise the clock's
+    std::int64_t soundCheckFrames = 0;            // ?soundcheck=SECONDS (at most 10)
+    std::string problems;  // one line for each parameter that could not be used
+};
+
+// Reads the settings from the page's address.
+PageSettings readPageSettings();
+
+class WebMachine final : public Machine {
+  public:
+    explicit WebMachine(PageSettings settings);
+
+    void waitRetrace() override;
+    void delay(std::uint32_t ms) override;
+    void pause() override;
+
+    std::optional<std::string> graphicsMode() override;
+    void textMode() override;
+    FrameBuffer& frameBuffer() override { return screen_.pixels; }
+    void setColours(std::span<const std::uint8_t, kColourTableBytes> table) override;
+
+    void write(std::string_view text) override;
+    void writeError(std::string_view line) override;
+    Key readKey() override;
+
+    std::optional<std::string> env(std::string_view name) override;
+    std::int32_t freeSpace() override { return files_.freeSpace(); }
+    TimeOfDay timeOfDay() override;
+
+    FileOpened createFile(std::string_view name, CreateMode mode) override {
+        return files_.create(name, mode);
+    }
+    FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
+        return files_.write(file, bytes);
+    }
+    DosError closeFile(FileHandle file) override { return files_.close(file); }
+    DosError removeFile(std::string_view name) override { return files_.remove(name); }
+    FileRead readFile(std::string_view name) override { return files_.read(name); }
+    bool fileExists(std::string_view name) override { return files_.exists(name); }
+
+    void startAudio(AudioPull pull, AudioOutput output) override {
+        audio_.start(std::move(pull), output);
+    }
+    std::int64_t audibleFrame() override { return audio_.audibleFrame(); }
+    void stopAudio() override { audio_.stop(); }
+
+    bool quitRequested() override;
+
+    // The page's picture, drawn at its animation frames.
+    PagePicture& picture() { return picture_; }
+
+  private:
+    // Suspends until `deadline` (ms on the page's clock), keeping the sound fed meanwhile.
+    void sleepUntil(double deadline);
+    // Hands the display the screen as it stands, as the scanout of the retrace under way.
+    void scanOut(double now);
+    std::int64_t currentRetrace(double now) const;
+    double nextRetraceStart(double now) const;
+    void showConsole();
+
+    PageSettings settings_;
+    PosixFiles files_{"."};
+    WebAudio audio_;
+    TextConsole console_;
+    PagePicture picture_;
+    Scanout screen_{};
+    double start_;
+    std::int64_t scannedRetrace_ = -1;
+    bool graphics_ = false;
+};
+
+}  // namespace platform::web

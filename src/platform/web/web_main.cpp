@@ -1,0 +1,34 @@
+// The intro in a browser page: the main routine on the web machine. The page draws the latest
+// scanout at each of its animation frames through web_take_picture.
+#include <emscripten.h>
+
+#include <exception>
+
+#include "intro/intro.h"
+#include "platform/web/page_calls.h"
+#include "platform/web/web_machine.h"
+
+namespace {
+
+platform::web::WebMachine* running = nullptr;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_take_picture() {
+    return running != nullptr ? running->picture().takeRgba() : nullptr;
+}
+
+int main() {
+    platform::web::WebMachine machine(platform::web::readPageSettings());
+    running = &machine;
+    int code = 0;
+    try {
+        code = intro::runIntro(machine);
+    } catch (const std::exception& failure) {
+        machine.writeError(std::string("intro: ") + failure.what());
+        code = 1;
+    }
+    running = nullptr;
+    web_ended(code);
+    return code;
+}

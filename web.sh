@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the intro for the web (installing what it needs) into build-web/site/ and serves it on
+# http://127.0.0.1:8070/.
+#   ./web.sh              build and serve
+#   ./web.sh --build-only only build
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$here/build-web"
+libopenmpt="$("$here/scripts/web-deps.sh")"
+# shellcheck source=scripts/web-env.sh
+source "$here/scripts/web-env.sh"
+
+# The data-block embedder runs during the build, so it is built for this machine.
+embed="$build/host/embed"
+if [[ ! -x "$embed" || "$here/tools/embed/embed.cpp" -nt "$embed" ]]; then
+  mkdir -p "$build/host"
+  c++ -std=c++20 -O2 -Wall -Wextra -o "$embed" "$here/tools/embed/embed.cpp"
+fi
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" >/dev/null
+fi
+cmake --build "$build" -j 8 | { grep -v '^ninja: no work to do' || true; }
+
+if [[ "${1:-}" == "--build-only" ]]; then
+  exit 0
+fi
+echo "The intro is served on http://127.0.0.1:8070/ (Ctrl-C stops the server)"
+exec python3 -m http.server --bind 127.0.0.1 --directory "$build/site" 8070
