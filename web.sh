@@ -17,11 +17,13 @@ if [[ ! -x "$embed" || "$here/tools/embed/embed.cpp" -nt "$embed" ]]; then
   c++ -std=c++20 -O2 -Wall -Wextra -o "$embed" "$here/tools/embed/embed.cpp"
 fi
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" >/dev/null
+# Configured on every run (quick when nothing changed), so a new libopenmpt build is taken up.
+if ! configured="$(emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" 2>&1)"; then
+  echo "$configured" >&2
+  exit 1
 fi
-cmake --build "$build" -j 8 | { grep -v '^ninja: no work to do' || true; }
+cmake --build "$build" -j 8 | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed directories' || true; }
 
 if [[ "${1:-}" == "--build-only" ]]; then
   exit 0

@@ -7,6 +7,7 @@ if(NOT EXISTS "${INTRO_WEB_LIBOPENMPT}/lib/pkgconfig/libopenmpt.pc" OR NOT EXIST
   message(FATAL_ERROR "The web build needs INTRO_WEB_LIBOPENMPT and INTRO_HOST_EMBED; ./web.sh sets them")
 endif()
 set(ENV{PKG_CONFIG_PATH} "${INTRO_WEB_LIBOPENMPT}/lib/pkgconfig")
+list(APPEND CMAKE_FIND_ROOT_PATH "${INTRO_WEB_LIBOPENMPT}")  # where its archive may be found
 
 add_executable(embed IMPORTED)
 set_target_properties(embed PROPERTIES IMPORTED_LOCATION "${INTRO_HOST_EMBED}")

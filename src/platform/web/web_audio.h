@@ -5,6 +5,7 @@
 // the page's clock, so the heard frame always advances.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,11 @@ class WebAudio {
     void start(AudioPull pull, AudioOutput output);
     std::int64_t audibleFrame();
     // Renders what is due: the output's queue topped up, or the frames the clock has reached.
-    // The waits call it at least every kFeedIntervalMs.
+    // The waits call it at least every kFeedInterval.
     void keepFed();
     void stop();
 
-    static constexpr double kFeedIntervalMs = 20;
+    static constexpr std::chrono::milliseconds kFeedInterval{20};
 
   private:
     enum class Source { None, Device, Clock };

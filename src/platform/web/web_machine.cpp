@@ -1,7 +1,9 @@
 #include "platform/web/web_machine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/live/retrace_timing.h"
@@ -13,10 +15,6 @@ namespace {
 
 constexpr Key kBreak{.kind = Key::Kind::Break, .byte = 0};
 
-std::chrono::nanoseconds nanos(double ms) {
-    return std::chrono::nanoseconds(static_cast<std::int64_t>(ms * 1e6));
-}
-
 }  // namespace
 
 WebMachine::WebMachine(PageSettings settings)
@@ -25,58 +23,61 @@ WebMachine::WebMachine(PageSettings settings)
         write(settings_.problems);
 }
 
+// Each wait first takes the scanouts of the retraces since the last one taken: the one the last
+// wait ended on shows what was drawn since, as do any that began while the program was busy.
 void WebMachine::waitRetrace() {
-    const double now = web_now();
-    scanOut(now);
-    sleepUntil(nextRetraceStart(now));
+    const Nanos now = elapsed();
+    scanOutUpTo(live::currentRetrace(now));
+    sleepUntil(live::retraceStart(live::nextRetrace(now)));
 }
 
 void WebMachine::delay(std::uint32_t ms) {
-    const double now = web_now();
-    scanOut(now);
-    sleepUntil(now + ms);
+    const Nanos now = elapsed();
+    scanOutUpTo(live::currentRetrace(now));
+    sleepUntil(now + std::chrono::milliseconds(ms));
 }
 
 // A poll of the music position: the next look is due at the next retrace at the latest, which
 // is when anything drawn because of it can be seen. Waking sooner would only spin the page's
 // timers (which the browser clamps to a few milliseconds anyway).
 void WebMachine::pause() {
-    const double now = web_now();
-    if (currentRetrace(now) > scannedRetrace_)
-        scanOut(now);
-    sleepUntil(nextRetraceStart(now));
+    const Nanos now = elapsed();
+    scanOutUpTo(live::currentRetrace(now));
+    sleepUntil(live::retraceStart(live::nextRetrace(now)));
 }
 
-void WebMachine::sleepUntil(double deadline) {
+// Retraces that begin while the program sleeps show the screen as it stands; one that begins
+// exactly at the deadline is the program's next frame, taken when it next waits.
+void WebMachine::sleepUntil(Nanos deadline) {
+    const std::int64_t lastPassed = live::currentRetrace(deadline - Nanos(1));
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
         audio_.keepFed();
-        const double now = web_now();
+        const Nanos now = elapsed();
+        scanOutUpTo(std::min(lastPassed, live::currentRetrace(now)));
         if (now >= deadline)
             return;
-        web_sleep_until(std::min(deadline, now + WebAudio::kFeedIntervalMs));
+        const Nanos wake = std::min(deadline, now + WebAudio::kFeedInterval);
+        web_sleep_until(start_ + static_cast<double>(wake.count()) / 1e6);
     }
 }
 
-std::int64_t WebMachine::currentRetrace(double now) const {
-    return live::currentRetrace(nanos(now - start_));
+WebMachine::Nanos WebMachine::elapsed() const {
+    return Nanos(std::llround((web_now() - start_) * 1e6));
 }
 
-double WebMachine::nextRetraceStart(double now) const {
-    const auto next = live::retraceStart(live::nextRetrace(nanos(now - start_)));
-    return start_ + static_cast<double>(next.count()) / 1e6;
-}
-
-void WebMachine::scanOut(double now) {
-    const std::int64_t retrace = currentRetrace(now);
-    scannedRetrace_ = retrace;
-    if (!graphics_)
+void WebMachine::scanOutUpTo(std::int64_t retrace) {
+    if (retrace <= scannedRetrace_)
         return;
-    picture_.show(screen_);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
-    web_scanout_taken(static_cast<double>(retrace), hash);
+    if (graphics_) {
+        picture_.show(screen_);
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
+        for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
+            web_scanout_taken(static_cast<double>(k), hash);
+    }
+    scannedRetrace_ = retrace;
 }
 
 std::optional<std::string> WebMachine::graphicsMode() {
@@ -85,6 +86,8 @@ std::optional<std::string> WebMachine::graphicsMode() {
     picture_.show(screen_);
     if (web_graphics_mode(1) == 0)
         return "the page cannot draw on its canvas";
+    // The retrace under way is the first to show the mode; the ones before showed the console.
+    scannedRetrace_ = live::currentRetrace(elapsed()) - 1;
     graphics_ = true;
     return std::nullopt;
 }
@@ -92,6 +95,7 @@ std::optional<std::string> WebMachine::graphicsMode() {
 void WebMachine::textMode() {
     if (!graphics_)
         return;
+    scanOutUpTo(live::currentRetrace(elapsed()));
     graphics_ = false;
     web_graphics_mode(0);
     console_.clear();

@@ -4,6 +4,7 @@
 // suspends it (ASYNCIFY) and gives control back to the browser until the wait's time comes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,12 +72,13 @@ class WebMachine final : public Machine {
     PagePicture& picture() { return picture_; }
 
   private:
-    // Suspends until `deadline` (ms on the page's clock), keeping the sound fed meanwhile.
-    void sleepUntil(double deadline);
-    // Hands the display the screen as it stands, as the scanout of the retrace under way.
-    void scanOut(double now);
-    std::int64_t currentRetrace(double now) const;
-    double nextRetraceStart(double now) const;
+    using Nanos = std::chrono::nanoseconds;
+
+    // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile.
+    void sleepUntil(Nanos deadline);
+    Nanos elapsed() const;  // since t0
+    // Takes the scanouts up to retrace `retrace`, each the screen as it stands.
+    void scanOutUpTo(std::int64_t retrace);
     void showConsole();
 
     PageSettings settings_;
@@ -85,8 +87,8 @@ class WebMachine final : public Machine {
     TextConsole console_;
     PagePicture picture_;
     Scanout screen_{};
-    double start_;
-    std::int64_t scannedRetrace_ = -1;
+    double start_;                      // t0 on the page's clock (ms)
+    std::int64_t scannedRetrace_ = -1;  // the last retrace whose scanout was taken
     bool graphics_ = false;
 };
 
