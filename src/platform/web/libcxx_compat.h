@@ -1,9 +1,10 @@
 // Included first in every file of the web build. Emscripten 3.1.6's C++ library predates the
-// range algorithms that the shared code uses; this supplies the one it uses, with the standard's
-// meaning, while the library lacks it.
+// range algorithms; this supplies the ones the shared code uses, with the standard's meaning,
+// while the library lacks them.
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -18,6 +19,14 @@ constexpr auto copy(Range&& range, Out out) {
     };
     Out written = std::copy(std::begin(range), std::end(range), out);
     return Result{std::end(range), written};
+}
+
+template <typename Range, typename Value, typename Projection = std::identity>
+constexpr auto find(Range&& range, const Value& value, Projection projection = {}) {
+    auto at = std::begin(range);
+    while (at != std::end(range) && !(std::invoke(projection, *at) == value))
+        ++at;
+    return at;
 }
 
 }  // namespace std::ranges
