@@ -7,6 +7,7 @@
 #include <span>
 
 #include "effects/angles.h"
+#include "effects/palette_steps.h"
 #include "effects/scenes.h"
 #include "screen/line.h"
 #include "screen/palette.h"
@@ -73,7 +74,7 @@ void figureFrame(platform::Machine& machine, core::State& state) {
 void fadePhase(platform::Machine& machine, core::State& state) {
     do {
         figureFrame(machine, state);
-        screen::figureFadePass(machine, state);
+        figureFadePass(machine, state);
     } while (!state.eimuutoksia);
 }
 
@@ -157,7 +158,7 @@ void drawcube(platform::FrameBuffer& screen, const core::State& state) {
 }
 
 void figureScene(platform::Machine& machine, core::State& state) {
-    screen::figureColours(machine, state);
+    figureColours(machine, state);
     state.per = 10;
     loadFigure(state);
     state.zoom = 0.8;
@@ -168,7 +169,7 @@ void figureScene(platform::Machine& machine, core::State& state) {
         figureFrame(machine, state);
         ++state.i;
     } while (state.i < kHoldEnd);
-    screen::figureFadeOutTargets(state);
+    figureFadeOutTargets(state);
     fadePhase(machine, state);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/assets.h"
+#include "effects/palette_steps.h"
 #include "effects/scenes.h"
 #include "effects/wipes.h"
 #include "intro/text_lines.h"
@@ -58,8 +59,8 @@ constexpr std::array kSteps = {
          [](Show& x) { effects::wipe5CentreOut(x.machine, x.state); }},
     Step{"load-dot-object", kNoTime, [](Show& x) { effects::loadDotObject(x.state); }},
     Step{"fade-to-background", frames(64),
-         [](Show& x) { screen::fadeToBackground(x.machine, x.state); }},
-    Step{"credits-setup", frames(1), [](Show& x) { screen::creditsSetup(x.machine, x.state); }},
+         [](Show& x) { effects::fadeToBackground(x.machine, x.state); }},
+    Step{"credits-setup", frames(1), [](Show& x) { effects::creditsSetup(x.machine, x.state); }},
     Step{"credits", frames(72), [](Show& x) { writeLines(x.machine, x.state, 3, 6); }},
     Step{"dot-object", frames(871), [](Show& x) { effects::dotObject(x.machine, x.state); }},
     Step{"whiten-dot-colour", kNoTime, [](Show& x) { effects::whitenDotColour(x.state); }},
@@ -67,13 +68,13 @@ constexpr std::array kSteps = {
     Step{"wipe-6-wavy-curtains", frames(120),
          [](Show& x) { effects::wipe6WavyCurtains(x.machine, x.state); }},
     Step{"cover-and-rebuild", kNoTime,
-         [](Show& x) { screen::coverAndRebuild(x.machine, x.state); }},
+         [](Show& x) { effects::coverAndRebuild(x.machine, x.state); }},
     Step{"wipe-7-wavy-opening", frames(70),
          [](Show& x) { effects::wipe7WavyOpening(x.machine, x.state); }},
     Step{"tongue", kMusic, tongue},
     Step{"wipe-8-wavy-closing", frames(75),
          [](Show& x) { effects::wipe8WavyClosing(x.machine, x.state); }},
-    Step{"greeting-colours", kNoTime, [](Show& x) { screen::greetingColours(x.machine, x.state); }},
+    Step{"greeting-colours", kNoTime, [](Show& x) { effects::greetingColours(x.machine, x.state); }},
     Step{"greetings-bands", kNoTime,
          [](Show& x) { effects::greetingsBands(x.machine.frameBuffer()); }},
     Step{"greetings", kNoTime, [](Show& x) { writeLines(x.machine, x.state, 7, 14); }},
@@ -81,7 +82,7 @@ constexpr std::array kSteps = {
          {.frames = 32, .delay_ms = 100},
          [](Show& x) { effects::dissolvegrid(x.machine, x.state); }},
     Step{"hold-greetings", kMusic, [](Show& x) { waitchanges(x.machine, x.position, 16); }},
-    Step{"greeting-fade", frames(19), [](Show& x) { screen::greetingFade(x.machine, x.state); }},
+    Step{"greeting-fade", frames(19), [](Show& x) { effects::greetingFade(x.machine, x.state); }},
     Step{"hold-faded-greetings", kMusic, [](Show& x) { waitchanges(x.machine, x.position, 16); }},
     Step{"wipe-9-push-down-bar", frames(160),
          [](Show& x) { effects::wipe9PushDownBar(x.machine, x.state); }},

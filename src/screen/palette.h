@@ -1,4 +1,5 @@
-// Colour banks and palette fades: every change of the colour table between the scenes.
+// Colour banks and palette fades: the bank build, one fade pass and the fade loop that the
+// scenes' colour changes are made of.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,12 @@ struct FadeEntry {
     FadeTarget target = FadeTarget::A;
 };
 
+// The fade targets as colours.
+core::Rgb targetA(const core::State& state);
+core::Rgb targetB(const core::State& state);
+void setTargetA(core::State& state, core::Rgb colour);
+void setTargetB(core::State& state, core::Rgb colour);
+
 // Derives banks 1..3 (entries 32..127) from bank 0 as darker, redder copies.
 void makebanks(core::State& state);
 
@@ -28,20 +35,7 @@ void fadestep(core::State& state, std::span<const FadeEntry> entries);
 // Repeats {eimuutoksia := true; fadestep; rasteri; setpalette} until a pass changes nothing.
 void fadeLoop(platform::Machine& machine, core::State& state, std::span<const FadeEntry> entries);
 
-// The uses, in the order of the show.
-void bankBuild(platform::Machine& machine, core::State& state);         // 1: banks, retrace, upload
-void fadeToBackground(platform::Machine& machine, core::State& state);  // 2: 64 passes
-void creditsSetup(platform::Machine& machine, core::State& state);      // 3: colour 1 screen, 2, 15
-void coverAndRebuild(platform::Machine& machine,
-                     core::State& state);  // 4: picture in bank 1, face moved
-void greetingColours(platform::Machine& machine, core::State& state);  // 5: page colours, targets
-void greetingFade(platform::Machine& machine,
-                  core::State& state);  // 6: entries 9 and 13, 19 passes
-void figureColours(platform::Machine& machine, core::State& state);  // 7: lines as background
-// 8 and 9, one pass in each frame of the figure's fades, after the frame's drawing:
-// `eimuutoksia` := true, entry 15 one step towards A and 14 towards B, upload without a wait.
-// The fade is done after the first pass that leaves `eimuutoksia` true.
-void figureFadePass(platform::Machine& machine, core::State& state);
-void figureFadeOutTargets(core::State& state);  // 9: both targets := entry 8
+// The first use of the colours in the show: the banks, a retrace, the upload.
+void bankBuild(platform::Machine& machine, core::State& state);
 
 }  // namespace screen
