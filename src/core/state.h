@@ -4,6 +4,18 @@
 //
 // Widths are those of the original program: 16-bit unsigned words wrap as words, colour
 // components are bytes of 0..63, coordinates of the 3-D scenes are doubles.
+//
+// The names are Finnish; a glossary:
+//   paletti      palette (the working colour table)   putptaulu   row table ("put pixel" table)
+//   sini, cosi   sine, cosine                          gushere     "GUS here": sound chosen
+//   apu...       helper: apured.. the fade targets, apux, apuy the dot object's offset
+//   eimuutoksia  "no changes": the last fade pass changed nothing
+//   kx, ky, kz   angles (kulma)                        heilutus    waving
+//   px, py, pz   points; rx, ry their screen positions (oldrx, oldry: the frame before)
+//   per          perspective                           zoom        projection scale
+//   ylarivi      upper row (the upper wave edge)       alarivi     lower row (the lower one)
+//   FONTTITAULU  font table                            EYEJOKU, KIELIJOKU  the eye, the tongue
+//   xlc, xhc     low and high column counters          i           counter
 #pragma once
 
 #include <array>
@@ -46,12 +58,8 @@ struct State {
     // Scratch words that several scenes use; some pass a value on (`i` from the greetings page
     // to the figure's hold phase, `xhc` set afresh by each of its users).
     std::uint16_t i = 0;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
     std::uint16_t xlc = 0;
     std::uint16_t xhc = 0;
-    std::uint16_t TAPU1 = 0;
-    double arx = 0.0;
 
     // Fade targets A and B, and whether the last fade pass changed nothing.
     std::uint8_t apured = 0, apugreen = 0, apublue = 0;

@@ -132,11 +132,11 @@ void dotObject(platform::Machine& machine, core::State& state) {
         dotFrame(machine, state, Phase::Opening);
     while (state.xhc != 310);
 
-    state.TAPU1 = 0;
+    std::uint16_t TAPU1 = 0;
     do {
-        ++state.TAPU1;
+        ++TAPU1;
         dotFrame(machine, state, Phase::Spinning);
-    } while (state.TAPU1 != 400);
+    } while (TAPU1 != 400);
 
     state.xhc = 309;
     state.xlc = 138;

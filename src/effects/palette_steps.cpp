@@ -12,8 +12,8 @@ namespace effects {
 namespace {
 
 using screen::FadeEntry;
-using screen::FadeTarget;
 using screen::fadeLoop;
+using screen::FadeTarget;
 using screen::rasteri;
 using screen::setpalette;
 using screen::setTargetA;

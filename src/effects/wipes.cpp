@@ -149,11 +149,10 @@ void centreOutFrame(platform::FrameBuffer& screen, const core::RowTable& rows, s
 }
 
 void waveLevels(core::State& state) {
-    state.arx = 0.0;
+    double arx = 0.0;
     for (int i = 0; i < kWidth; ++i) {
-        state.arx += 0.1;
-        state.ylarivi[i] =
-            static_cast<std::uint16_t>(std::round(12.0 * std::sin(state.arx) + 64.0));
+        arx += 0.1;
+        state.ylarivi[i] = static_cast<std::uint16_t>(std::round(12.0 * std::sin(arx) + 64.0));
         state.alarivi[i] = static_cast<std::uint16_t>(state.ylarivi[i] + 147);
     }
 }

@@ -1,6 +1,7 @@
 #include "intro/dialog.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/assets.h"
 #include "core/exit.h"
@@ -53,6 +54,12 @@ std::uint16_t askPort(platform::Machine& machine) {
             return static_cast<std::uint16_t>(0x200 + 0x10 * (key - '0'));
     }
 }
+
+// The module file as created: its name and handle.
+struct FileOpenedAs {
+    std::string name;
+    platform::FileHandle handle = -1;
+};
 
 // "x" when nothing has that name, else the first free "x.NNN".
 FileOpenedAs createModuleFile(platform::Machine& machine) {

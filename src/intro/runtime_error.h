@@ -1,7 +1,6 @@
 // The run-time error exit of a failed file operation.
 #pragma once
 
-#include <string>
 
 #include "platform/machine.h"
 
@@ -9,11 +8,6 @@ namespace intro {
 
 inline constexpr platform::DosError kAccessDenied = 5;
 inline constexpr platform::DosError kDiskWriteError = 101;
-
-struct FileOpenedAs {
-    std::string name;
-    platform::FileHandle handle = -1;
-};
 
 // Prints "Runtime error N" and ends the program with exit code N.
 [[noreturn]] void runtimeError(platform::Machine& machine, platform::DosError error);

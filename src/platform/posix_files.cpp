@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -37,6 +38,13 @@ DosError dosErrorFromErrno(int error) {
         default:
             return 162;
     }
+}
+
+std::int32_t clampedFreeSpace(std::uint64_t blocks, std::uint64_t blockSize) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (blockSize != 0 && blocks > kMax / blockSize)
+        return static_cast<std::int32_t>(kMax);
+    return static_cast<std::int32_t>(std::min(blocks * blockSize, kMax));
 }
 
 PosixFiles::PosixFiles(const std::string& directory)
@@ -117,10 +125,7 @@ std::int32_t PosixFiles::freeSpace() {
     struct statvfs info;
     if (directory_ < 0 || ::fstatvfs(directory_, &info) != 0)
         return -1;
-    const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) *
-                                     static_cast<unsigned long long>(info.f_frsize);
-    constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<std::int32_t>::max());
-    return static_cast<std::int32_t>(bytes > kMax ? kMax : bytes);
+    return clampedFreeSpace(info.f_bavail, info.f_frsize);
 }
 
 std::optional<std::string> processEnv(std::string_view name) {

@@ -15,6 +15,10 @@ namespace platform {
 // 101 disk write error (no room, file too large), 162 anything else.
 DosError dosErrorFromErrno(int error);
 
+// Free bytes as the dialog reads them: blocks times block size, clamped to 2^31 - 1 (so a disk
+// with more than 2 GiB free is not seen as full).
+std::int32_t clampedFreeSpace(std::uint64_t blocks, std::uint64_t blockSize);
+
 // File operations relative to one directory (the live machine's current directory, or a
 // folder of a test's choosing on the virtual machine).
 class PosixFiles {

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/png.h"
 #include "core/random.h"
 #include "effects/scenes.h"
 #include "platform/virtual/virtual_machine.h"
@@ -91,35 +89,5 @@ TEST_P(Dissolve, PausesThenShowsTwentyNewCellsAFrameInPickOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Dissolve, testing::Values(0u, 1u, 0x5EED1234u, 0xFFFFFFFFu));
-
-// A look at the dissolve: INTRO_PREVIEW_DIR=/tmp writes the greetings page half-way, in the
-// colours it is shown in (2, 9, 10 and 14 pink; 1 and 13 cyan).
-TEST(DissolvePreview, WritesHalfWayAsPng) {
-    const char* dir = std::getenv("INTRO_PREVIEW_DIR");
-    if (dir == nullptr)
-        GTEST_SKIP() << "set INTRO_PREVIEW_DIR to write the preview";
-    platform::VirtualMachine vm({.keepScanouts = true});
-    (void)vm.graphicsMode();
-    core::State state;
-    state.seed = 0x1234;
-    effects::fontSetup(state);
-    effects::greetingsBands(vm.frameBuffer());
-    for (int line = 7; line <= 14; ++line) {
-        const std::uint16_t top = static_cast<std::uint16_t>(line == 7 ? 24 : 58 + 17 * (line - 8));
-        effects::writeline(vm, state, line, top, 8, 10, effects::WriteMode::AtOnce);
-    }
-    effects::dissolvegrid(vm, state);
-    const platform::Scanout& half = vm.scanouts()[kPauseRetraces + kFrames / 2 - 1];
-    std::vector<std::uint8_t> rgb;
-    const auto colourOf = [](std::uint8_t index) -> std::vector<std::uint8_t> {
-        if (index == 1 || index == 13)
-            return {0, 160, 172};  // cyan where dissolved
-        return {208, 96, 124};     // pink: the page's colours and the letters
-    };
-    for (std::uint8_t pixel : half.pixels)
-        for (std::uint8_t c : colourOf(pixel))
-            rgb.push_back(c);
-    ASSERT_TRUE(png::writeRgb(std::string(dir) + "/dissolve_half.png", 320, 200, rgb));
-}
 
 }  // namespace

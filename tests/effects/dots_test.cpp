@@ -16,11 +16,9 @@ using Pixel = std::pair<int, int>;  // column, row
 // The scene's shared values as they stand when a frame waits for its retrace: after that
 // frame's panel edge and transform, before its dots and its angle step.
 struct FrameRecord {
-    std::uint16_t kx, ky, kz, xlc, xhc, TAPU1;
+    std::uint16_t kx, ky, kz, xlc, xhc;
     std::array<std::uint16_t, core::kPoints> rx, ry;
 };
-
-constexpr std::uint16_t kEnteringTapu = 777;  // whatever an earlier scene left in TAPU1
 
 // A backdrop in none of the scene's colours (1, 2, 15), so every pixel it writes shows.
 std::uint8_t backdrop(int x, int y) {
@@ -50,7 +48,6 @@ const DotRun& dotRun() {
         effects::loadDotObject(*state);
         state->apux = 0;
         state->apuy = 40;
-        state->TAPU1 = kEnteringTapu;
         std::int64_t start = 0;
         platform::VirtualConfig config;
         // A retrace's scanout is taken when the next frame waits for its own retrace, so the
@@ -58,7 +55,7 @@ const DotRun& dotRun() {
         config.onScanout = [&](std::int64_t retrace, const platform::Scanout& scanout) {
             const std::int64_t frame = retrace - start;
             const core::State& s = *state;
-            r.records.push_back({s.kx, s.ky, s.kz, s.xlc, s.xhc, s.TAPU1, s.rx, s.ry});
+            r.records.push_back({s.kx, s.ky, s.kz, s.xlc, s.xhc, s.rx, s.ry});
             if (frame == 1 || frame == 361 || frame == 406 || frame == 496 || frame == 631)
                 r.shown[frame] = scanout.pixels;
             for (int y = 0; y < 200; ++y)
@@ -88,18 +85,18 @@ TEST(DotObject, RunsThreePhasesOf172And400And299Frames) {
     ASSERT_EQ(run.records.size(), 871u);
     struct Case {
         int frame;
-        std::uint16_t angle, xlc, xhc, TAPU1;
+        std::uint16_t angle, xlc, xhc;
     };
     const Case cases[] = {
-        {1, 0, 137, 139, kEnteringTapu},      // opening: edge at 138 painted
-        {172, 171, 137, 310, kEnteringTapu},  // last opening frame
-        {173, 172, 137, 310, 1},              // spinning
-        {361, 0, 137, 310, 189},              // 359 went on to 0
-        {572, 211, 137, 310, 400},            // last spinning frame
-        {573, 212, 137, 308, 400},            // closing: 309 cleared, 138 painted
-        {699, 338, 11, 182, 400},             // left edge paints its last column, 12
-        {700, 339, 10, 181, 400},             // and stops
-        {871, 150, 10, 10, 400},              // last frame
+        {1, 0, 137, 139},      // opening: edge at 138 painted
+        {172, 171, 137, 310},  // last opening frame
+        {173, 172, 137, 310},  // spinning
+        {361, 0, 137, 310},    // 359 went on to 0
+        {572, 211, 137, 310},  // last spinning frame
+        {573, 212, 137, 308},  // closing: 309 cleared, 138 painted
+        {699, 338, 11, 182},   // left edge paints its last column, 12
+        {700, 339, 10, 181},   // and stops
+        {871, 150, 10, 10},    // last frame
     };
     for (const Case& c : cases) {
         const FrameRecord& got = run.records[c.frame - 1];
@@ -108,7 +105,6 @@ TEST(DotObject, RunsThreePhasesOf172And400And299Frames) {
         EXPECT_EQ(got.kz, c.angle) << "frame " << c.frame;
         EXPECT_EQ(got.xlc, c.xlc) << "frame " << c.frame;
         EXPECT_EQ(got.xhc, c.xhc) << "frame " << c.frame;
-        EXPECT_EQ(got.TAPU1, c.TAPU1) << "frame " << c.frame;
     }
     EXPECT_EQ(run.end.kx, 151);
     EXPECT_EQ(run.end.ky, 151);

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "common/png.h"
 #include "core/assets.h"
 #include "core/random.h"
 #include "effects/writer.h"
@@ -190,41 +188,6 @@ TEST(GreetingsBands, FillsThreeBandsOfRows) {
             ASSERT_EQ(frame[row * 320 + column], colour) << column << ", " << row;
     EXPECT_EQ(std::ranges::count(frame, 2), 41 * 320);
     EXPECT_EQ(std::ranges::count(frame, 14), 159 * 320);
-}
-
-// A look at the writer: INTRO_PREVIEW_DIR=/tmp writes frames 6, 12 and 18 of a line revealed
-// over the picture, and the greetings page, with the embedded font and text.
-TEST(WriterPreview, WritesFramesAsPng) {
-    const char* dir = std::getenv("INTRO_PREVIEW_DIR");
-    if (dir == nullptr)
-        GTEST_SKIP() << "set INTRO_PREVIEW_DIR to write the preview";
-    platform::VirtualMachine vm({.keepScanouts = true});
-    core::State state;
-    ASSERT_FALSE(screen::setup(vm, state));
-    effects::fontSetup(state);
-    state.seed = 0x1234;
-    const auto save = [&](const platform::Scanout& s, const std::string& name) {
-        std::vector<std::uint8_t> rgb;
-        for (std::uint8_t pixel : s.pixels)
-            for (int c = 0; c < 3; ++c)
-                rgb.push_back(static_cast<std::uint8_t>(s.colours[pixel * 3 + c] * 255 / 63));
-        ASSERT_TRUE(png::writeRgb(std::string(dir) + "/" + name + ".png", 320, 200, rgb));
-    };
-    const auto first = vm.scanouts().size();
-    effects::writeline(vm, state, 3, 35, 8, 23, WriteMode::RandomReveal);
-    for (int frame : {6, 12, 18})
-        save(vm.scanouts()[first + frame - 1], "writer_frame" + std::to_string(frame));
-
-    effects::greetingsBands(vm.frameBuffer());
-    for (int line = 7; line <= 14; ++line) {
-        const std::uint16_t top = static_cast<std::uint16_t>(line == 7 ? 24 : 58 + 17 * (line - 8));
-        effects::writeline(vm, state, line, top, 8, 10, WriteMode::AtOnce);
-    }
-    vm.waitRetrace();
-    platform::Scanout page = vm.scanouts().back();
-    for (int c = 0; c < 3; ++c)  // the text in white, to tell it from the bands
-        page.colours[10 * 3 + c] = 63;
-    save(page, "writer_greetings");
 }
 
 }  // namespace

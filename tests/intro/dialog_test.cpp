@@ -1,5 +1,6 @@
 #include "intro/dialog.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/assets.h"
 #include "core/exit.h"
@@ -173,23 +175,30 @@ TEST(ModuleFile, ExistingFilesAndLinksAreNeverTouched) {
     EXPECT_EQ(fileBytes(dir.path() / "x.002"), kTune);
 }
 
+// Whether `check` holds in a child process, which may change its own identity and limits.
+bool holdsInAChild(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(check() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 TEST(ModuleFile, UnwritableDirectoryIsRuntimeError5) {
     support::TempDir dir;
     namespace fs = std::filesystem;
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-    // Permission bits do not stop root, so the check runs in a child that drops to nobody.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
+    // Permission bits do not stop root, so the check runs in a child that drops to nobody, with
+    // no supplementary group left that could own the folder.
+    EXPECT_TRUE(holdsInAChild([&] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return false;
         const Written w = writeModule(dir.path(), 1'000'000);
-        _exit(w.console == "\nDecompressing..\nRuntime error 5\n" && w.exitCode == 5 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return w.console == "\nDecompressing..\nRuntime error 5\n" && w.exitCode == 5;
+    }));
     EXPECT_TRUE(dir.empty());
 }
 
@@ -199,19 +208,19 @@ TEST(ModuleFile, MissingDirectoryIsRuntimeError3) {
     EXPECT_EQ(w.exitCode, 3);
 }
 
-TEST(ModuleFile, ShortWriteIsDiskWriteErrorAndLeavesNothing) {
+TEST(ModuleFile, AFileSizeLimitIsDiskWriteErrorAndLeavesNothing) {
     support::TempDir dir;
-    // A file-size limit below the module's size stands for a disk that fills up during the write.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 30000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const Written w = writeModule(dir.path(), 1'000'000);
-    setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_EQ(w.console, "\nDecompressing..\nRuntime error 101\n");
-    EXPECT_EQ(w.exitCode, 101);
+    // A file-size limit of 20 KiB, below the module's size, stands for a disk that fills up
+    // during the write: the write stores 20,480 bytes, the next fails with EFBIG (the signal the
+    // limit raises ignored, as the live machine does).
+    EXPECT_TRUE(holdsInAChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{.rlim_cur = 20480, .rlim_max = 20480};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return false;
+        const Written w = writeModule(dir.path(), 1'000'000);
+        return w.console == "\nDecompressing..\nRuntime error 101\n" && w.exitCode == 101;
+    }));
     EXPECT_TRUE(dir.empty());
 }
 

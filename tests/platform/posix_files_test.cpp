@@ -1,7 +1,6 @@
 #include "platform/posix_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <limits>
@@ -23,15 +22,25 @@ TEST(PosixFiles, ErrorNumbersAreTheOnesADosUserKnows) {
 }
 
 TEST(PosixFiles, FreeSpaceAbove2GiBStaysPositive) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::uint64_t blocks, blockSize;
+        std::int32_t free;
+    };
+    for (const Case c : {
+             Case{0, 4096, 0},
+             Case{6, 4096, 24576},
+             Case{524287, 4096, 2147479552},      // 4 KiB short of 2 GiB
+             Case{kMax, 1, kMax},                 // exactly 2^31 - 1
+             Case{524288, 4096, kMax},            // 2 GiB
+             Case{1'000'000'000, 4096, kMax},     // 4 TB
+             Case{1ull << 40, 1ull << 30, kMax},  // a product past 2^64
+             Case{123, 0, 0},
+         })
+        EXPECT_EQ(platform::clampedFreeSpace(c.blocks, c.blockSize), c.free)
+            << c.blocks << " x " << c.blockSize;
     support::TempDir dir;
-    struct statvfs info {};
-    ASSERT_EQ(statvfs(dir.path().c_str(), &info), 0);
-    const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
-    platform::PosixFiles files(dir.path());
-    if (bytes > static_cast<unsigned long long>(std::numeric_limits<std::int32_t>::max()))
-        EXPECT_EQ(files.freeSpace(), std::numeric_limits<std::int32_t>::max());
-    else
-        EXPECT_GE(files.freeSpace(), 0);
+    EXPECT_GE(platform::PosixFiles(dir.path()).freeSpace(), 0);
     platform::PosixFiles missing("/nonexistent-intro-dir");
     EXPECT_EQ(missing.freeSpace(), -1);
 }
