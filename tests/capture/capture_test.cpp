@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -258,6 +259,63 @@ TEST_F(WholeShow, TheTimeOfDayChangesOnlyTheRandomRevealsAndTheDissolve) {
     for (int i = 0; i < 3; ++i)
         EXPECT_LE(stretches[i].second - stretches[i].first + 1, longest[i])
             << "stretch " << i << ": " << stretches[i].first << ".." << stretches[i].second;
+}
+
+// The mean difference of two RGB pictures, per byte.
+double meanDifference(std::string_view a, std::string_view b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+    return sum / static_cast<double>(a.size());
+}
+
+// The video to share: H.264 high profile, 1600 x 1200, 60 fps, AAC, its index first. Each 1/60 s
+// frame shows the latest scanout begun at its start (compared within the error of YUV).
+TEST(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
+    const support::TempDir folder;
+    capture::CaptureOptions options;
+    options.frameLimit = 4 * platform::kRetracesPerSecond;  // the eye's blink and the first wipe
+    options.raw = (folder.path() / "show.raw").string();
+    options.mp4 = (folder.path() / "show.mp4").string();
+    const auto result = capture::capture(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::int64_t ticks = 4 * 60;
+
+    const std::string probe = commandOutput(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_name,profile,pix_fmt,width,height,r_frame_rate,nb_read_frames,sample_rate,"
+        "channels,bit_rate -of default=noprint_wrappers=1 " +
+        options.mp4);
+    for (const std::string& entry : std::vector<std::string>{
+             "codec_name=h264", "profile=High", "pix_fmt=yuv420p", "width=1600", "height=1200",
+             "r_frame_rate=60/1", "nb_read_frames=" + std::to_string(ticks), "codec_name=aac",
+             "sample_rate=48000", "channels=2"})
+        EXPECT_NE(probe.find(entry + "\n"), std::string::npos) << entry << " in\n" << probe;
+    const auto audioRate = probe.rfind("bit_rate=");
+    ASSERT_NE(audioRate, std::string::npos);
+    EXPECT_GE(std::stol(probe.substr(audioRate + 9)), 192'000) << probe;
+    const std::string file = readFile(options.mp4);
+    EXPECT_LT(file.find("moov"), file.find("mdat")) << "the index is not first";
+
+    const std::string raw = readFile(options.raw);
+    const std::string pictures = commandOutput("ffmpeg -v error -i " + options.mp4 +
+                                               " -vf scale=320:200:flags=neighbor -f rawvideo "
+                                               "-pix_fmt rgb24 -");
+    constexpr std::size_t kRgbBytes = 3 * platform::kScreenBytes;
+    ASSERT_EQ(pictures.size(), ticks * kRgbBytes);
+    for (std::int64_t tick = 0; tick < ticks; ++tick) {
+        const std::string_view shown(pictures.data() + tick * kRgbBytes, kRgbBytes);
+        const std::int64_t latest = tick * 70 / 60;
+        const double error = meanDifference(shown, rgbOf(record(raw, latest)));
+        EXPECT_LT(error, 2.5) << "tick " << tick;  // YUV at limited range: about 1.8
+        for (const std::int64_t other : {latest - 1, latest + 1}) {
+            if (other < 0 || other >= options.frameLimit)
+                continue;
+            const std::string otherRgb = rgbOf(record(raw, other));
+            if (otherRgb != rgbOf(record(raw, latest)))
+                EXPECT_GT(meanDifference(shown, otherRgb), error) << "tick " << tick;
+        }
+    }
 }
 
 // The names in a folder, sorted.
