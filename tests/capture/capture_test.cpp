@@ -176,7 +176,8 @@ TEST_F(WholeShow, VideoDecodesToTheFramesAndTheSound) {
         EXPECT_NE(probe.find(entry + "\n"), std::string::npos) << entry << " in\n" << probe;
     const auto duration = probe.find("duration=");
     ASSERT_NE(duration, std::string::npos);
-    EXPECT_NEAR(std::stod(probe.substr(duration + 9)), frames() / 70.0, 1.0 / 70);
+    EXPECT_NEAR(std::stod(probe.substr(duration + 9)), static_cast<double>(frames()) / 70.0,
+                1.0 / 70);
 
     const std::string sound = commandOutput("ffmpeg -v error -i " + video + " -map 0:a -f s16le -");
     const auto samples = wavSamples();
@@ -312,8 +313,9 @@ TEST(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
             if (other < 0 || other >= options.frameLimit)
                 continue;
             const std::string otherRgb = rgbOf(record(raw, other));
-            if (otherRgb != rgbOf(record(raw, latest)))
+            if (otherRgb != rgbOf(record(raw, latest))) {
                 EXPECT_GT(meanDifference(shown, otherRgb), error) << "tick " << tick;
+            }
         }
     }
 }

@@ -91,9 +91,10 @@ double cyclesPerSample(double pitchAtC2) {
 void fadeEdges(Signal& x) {
     const std::size_t fadeOut = x.size() / 8;
     for (std::size_t n = 0; n < kFadeIn; ++n)
-        x[n] *= 0.5 - 0.5 * std::cos(std::numbers::pi * n / kFadeIn);
+        x[n] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(n) / kFadeIn);
     for (std::size_t n = 0; n < fadeOut; ++n)
-        x[x.size() - 1 - n] *= 0.5 - 0.5 * std::cos(std::numbers::pi * n / fadeOut);
+        x[x.size() - 1 - n] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(n) /
+                                                    static_cast<double>(fadeOut));
 }
 
 // Takes out the mean through a Hann-shaped correction, which keeps both ends at 0.
@@ -104,7 +105,7 @@ void removeMean(Signal& x) {
     mean /= static_cast<double>(x.size());
     const double last = static_cast<double>(x.size() - 1);
     for (std::size_t n = 0; n < x.size(); ++n)
-        x[n] -= 2.0 * mean * (0.5 - 0.5 * std::cos(kTwoPi * n / last));
+        x[n] -= 2.0 * mean * (0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(n) / last));
 }
 
 Pcm finish(Signal x, double peak) {
