@@ -65,12 +65,12 @@ int main() {
     std::map<std::string, double, std::less<>> cpu;
     const int code = platform::runOnLiveMachine(
         [&](platform::Machine& machine) {
-            return intro::runIntro(machine, [&](const intro::Step& step, const core::State&,
-                                                music::Position) {
-                const std::lock_guard lock(mutex);
-                steps[std::string(step.name)] = Clock::now();
-                cpu[std::string(step.name)] = cpuSeconds();
-            });
+            return intro::runIntro(
+                machine, [&](const intro::Step& step, const core::State&, music::Position) {
+                    const std::lock_guard lock(mutex);
+                    steps[std::string(step.name)] = Clock::now();
+                    cpu[std::string(step.name)] = cpuSeconds();
+                });
         },
         [&] {
             const std::lock_guard lock(mutex);

@@ -1,7 +1,6 @@
 // The run-time error exit of a failed file operation.
 #pragma once
 
-
 #include "platform/machine.h"
 
 namespace intro {

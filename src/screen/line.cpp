@@ -15,7 +15,7 @@ void walk(platform::FrameBuffer& screen, std::uint16_t offset, std::uint16_t maj
         offset += majorStep;
         if (error < minor) {
             offset += minorStep;
-            error = error - minor + major;
+            error = static_cast<std::uint16_t>(error - minor + major);
         } else {
             error -= minor;
         }

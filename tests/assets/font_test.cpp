@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, MarkBox,
                                          MarkCase{"Hyphen", 12, 0, 12, 6, 9},
                                          MarkCase{"Comma", kComma, 0, 6, 8, 15},
                                          MarkCase{"ExclamationMark", 15, 0, 5, 0, 14}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FontMark, CommaIsTheFullStopWithATail) {
     for (int y = 0; y < kSide - 1; ++y)

@@ -190,7 +190,7 @@ TEST(Module, PlaysAboutSixtyNineSecondsBelowMinusOneDecibel) {
         frames += got;
     }
     EXPECT_LT(20 * std::log10(peak), -1.0);
-    EXPECT_GT(10 * std::log10(energy / (2.0 * frames)), -24.0);
+    EXPECT_GT(10 * std::log10(energy / (2.0 * static_cast<double>(frames))), -24.0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(Random, NumbersBelowFromAFixedSeed) {
     // The new seed times n, divided by 2^32: six picks of the writer's positions (below 18),
     // then picks below other limits.
     std::uint32_t seed = 0x12345678u;
-    for (const std::uint16_t expected : {14, 8, 15, 17, 16, 15})
+    for (const int expected : {14, 8, 15, 17, 16, 15})
         EXPECT_EQ(core::randomBelow(seed, 18), expected);
     EXPECT_EQ(seed, 0xE28F6D7Au);
     seed = 0x7FFFFFFFu;

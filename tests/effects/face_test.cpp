@@ -100,6 +100,6 @@ TEST_P(SpriteDraw, CostsOneFrameAndDrawsRightAfterItsRetrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Face, SpriteDraw, testing::ValuesIn(kSprites),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Uses, PaletteUses,
                                          UseCase{"CoverAndRebuild", effects::coverAndRebuild, 0},
                                          UseCase{"GreetingColours", effects::greetingColours, 0},
                                          UseCase{"FigureColours", effects::figureColours, 0}),
-                         [](const testing::TestParamInfo<UseCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<UseCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(PaletteScanouts, FadeToBackgroundTakes64PassesEachShownAfterItsWait) {

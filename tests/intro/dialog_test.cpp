@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         DialogCase{"InputEndsAtQuestion", {}, {}, q, 1, false, 0},
         DialogCase{"InputEndsAtPort", typed("N9"), {}, q + std::string(kPortText), 1, false, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Dialog, InputEndingSaysSoOnTheErrorStream) {
     platform::VirtualMachine vm;

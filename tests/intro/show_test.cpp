@@ -199,13 +199,26 @@ class TimeLine {
 
 constexpr std::int64_t kFewFrames = 3 * kUnitsPerRetrace;
 
+double seconds(std::int64_t units) {
+    return static_cast<double>(units) / static_cast<double>(VirtualMachine::kUnitsPerSecond);
+}
+
+// Whether a time lies within `tolerance` units of the expected one.
+testing::AssertionResult within(std::int64_t time, std::int64_t expected, std::int64_t tolerance) {
+    if (std::abs(time - expected) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << time << " is not within " << tolerance << " units of " << expected;
+}
+
 TEST(Show, KeepsInStepWithTheSong) {
     const ShowRun& run = show();
     const std::int64_t a = run.audioStart;
     // The eye blink ends on row 32 of position 0, and the wait for position 2 when it begins.
-    EXPECT_NEAR(run.steps.at("bank-build").time, songTime(a, rowTick(0, 32)), kUnitsPerRetrace);
-    EXPECT_NEAR(run.steps.at("wipe-3-cross-sweep").time, songTime(a, rowTick(2, 0)),
-                kUnitsPerRetrace);
+    EXPECT_TRUE(
+        within(run.steps.at("bank-build").time, songTime(a, rowTick(0, 32)), kUnitsPerRetrace));
+    EXPECT_TRUE(within(run.steps.at("wipe-3-cross-sweep").time, songTime(a, rowTick(2, 0)),
+                       kUnitsPerRetrace));
 
     TimeLine t(a, run.steps.at("wipe-3-cross-sweep").time);
     t.pacedSteps("wipe-3-cross-sweep", "tongue");
@@ -224,16 +237,15 @@ TEST(Show, KeepsInStepWithTheSong) {
     t.pacedSteps("greeting-fade", "hold-faded-greetings");
     t.rowChanges(16);
     t.pacedSteps("wipe-9-push-down-bar", "figure");
-    EXPECT_NEAR(run.steps.at("figure").time, t.now(), kFewFrames);
+    EXPECT_TRUE(within(run.steps.at("figure").time, t.now(), kFewFrames));
     t.pacedSteps("figure", "hold-closing-line");
-    EXPECT_NEAR(run.steps.at("closing-line").time, t.now(), kFewFrames);
-    EXPECT_NEAR(static_cast<double>(t.now() - a) / VirtualMachine::kUnitsPerSecond, 64.0, 1.0);
+    EXPECT_TRUE(within(run.steps.at("closing-line").time, t.now(), kFewFrames));
+    EXPECT_NEAR(seconds(t.now() - a), 64.0, 1.0);
     t.rowChanges(16);
     t.pacedSteps("wipe-10-three-band-clear", intro::kEnding.name);
-    EXPECT_NEAR(run.steps.at("ending").time, t.now(), kFewFrames);
+    EXPECT_TRUE(within(run.steps.at("ending").time, t.now(), kFewFrames));
     // Without the dissolve's time on screen the ending would come about 68 s into the song.
-    const double ending =
-        static_cast<double>(t.now() - pageShown - a) / VirtualMachine::kUnitsPerSecond;
+    const double ending = seconds(t.now() - pageShown - a);
     EXPECT_NEAR(ending, 68.0, 1.0);
 }
 

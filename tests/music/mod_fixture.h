@@ -72,8 +72,9 @@ inline std::string makeMod(const ModOptions& options = {}) {
     for (int pattern = 0; pattern < kPatterns; ++pattern)
         putPattern(out, pattern, options.channels);
     for (std::size_t k = 0; k < kSampleBytes; ++k)  // a decaying sine, 8-bit signed
-        out += static_cast<char>(
-            std::lround(100.0 * std::sin(k * 0.2) * (1.0 - k / double(kSampleBytes))));
+        out +=
+            static_cast<char>(std::lround(100.0 * std::sin(static_cast<double>(k) * 0.2) *
+                                          (1.0 - static_cast<double>(k) / double(kSampleBytes))));
     return out;
 }
 

@@ -96,8 +96,8 @@ TEST_P(PlayerTimeline, RunsThroughEveryRowInStepWithTheClockAndWraps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CardAndNoCard, PlayerTimeline,
-                         testing::Values(std::uint16_t{0}, kFreePort), [](const auto& info) {
-                             return info.param == 0 ? "CardFromUltrasnd" : "NoCardAtAPort";
+                         testing::Values(std::uint16_t{0}, kFreePort), [](const auto& test) {
+                             return test.param == 0 ? "CardFromUltrasnd" : "NoCardAtAPort";
                          });
 
 struct Failure {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"EmptyFile", std::string(), kCard, 0, "Unknown Module Type!", 1},
         Failure{"MTButNoModule", "MTM" + std::string(2000, 'z'), kCard, 0, "Not Enough Memory!", 5},
         Failure{"SignatureButNoModule", rejectedByTheLibrary(), kCard, 0, "Not Enough Memory!", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Play, AcceptsBothSignaturesAndAZeroTerminatedName) {
     const struct {
@@ -192,7 +192,8 @@ TEST(Play, ReadsTheWholeFileSoTheCallerMayDeleteItAtOnce) {
         ASSERT_LE(std::abs(sample), 1.0f);
         energy += double(sample) * sample;
     }
-    EXPECT_GT(std::sqrt(energy / sound.size()), 0.01);  // the notes are heard, not silence
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(sound.size())),
+              0.01);  // the notes are heard, not silence
 }
 
 TEST(Stop, EndsTheSoundOnceAndMayBeRepeated) {

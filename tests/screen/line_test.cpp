@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
             "HorizontalLeft", 319, 199, 316, 199, {{319, 199}, {318, 199}, {317, 199}, {316, 199}}},
         LineCase{"EndOffScreenRight", 0, 0, 320, 0, {}},
         LineCase{"StartOffScreenBelow", 5, 200, 5, 199, {}}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 TEST(Line, EveryLineInABoxMatchesTheClosedForm) {
     constexpr int kLeft = 150, kTop = 90, kSize = 8;

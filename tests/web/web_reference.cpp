@@ -157,12 +157,12 @@ int main(int argc, char** argv) {
     config.timeOfDay = request->timeOfDay;
     config.recordSound = request->soundSeconds > 0;
     platform::VirtualMachine machine(config);
-    run.exitCode = intro::runIntro(machine, [&](const intro::Step& step, const core::State&,
-                                                music::Position) {
-        if (run.steps.empty())
-            run.dialog = machine.console();  // nothing is written once the graphics mode is on
-        run.steps.emplace_back(step.name, machine.retrace());
-    });
+    run.exitCode =
+        intro::runIntro(machine, [&](const intro::Step& step, const core::State&, music::Position) {
+            if (run.steps.empty())
+                run.dialog = machine.console();  // nothing is written once the graphics mode is on
+            run.steps.emplace_back(step.name, machine.retrace());
+        });
     if (request->soundSeconds > 0 && !writeSound(machine.sound(), *request)) {
         std::fputs("web-reference: the show ended before that much sound\n", stderr);
         return 1;
