@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "effects/scenes.h"
 #include "platform/virtual/virtual_machine.h"
+#include "support/scene_rig.h"
 
 namespace {
 
@@ -46,17 +47,14 @@ platform::FrameBuffer withCellsLowered(platform::FrameBuffer frame, const std::v
     return frame;
 }
 
-class Dissolve : public testing::TestWithParam<std::uint32_t> {
+class Dissolve : public testing::TestWithParam<std::uint32_t>, protected support::SceneRig {
   protected:
     Dissolve() {
-        (void)vm.graphicsMode();
         vm.frameBuffer() = original;
         state.seed = GetParam();
     }
 
     const platform::FrameBuffer original = variedScreen();
-    platform::VirtualMachine vm{{.keepScanouts = true}};
-    core::State state;
 };
 
 TEST_P(Dissolve, LowersTheWholeScreenByOneExactlyOnce) {

@@ -6,6 +6,7 @@
 #include "effects/scenes.h"
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
+#include "support/scene_rig.h"
 
 namespace {
 
@@ -35,13 +36,8 @@ const SpriteCase kSprites[] = {
     {"Tongue", 792, 151, 137, 36, 22, false, 151, 137, loadTongue, effects::drawtongue},
 };
 
-class SpriteDraw : public testing::TestWithParam<SpriteCase> {
+class SpriteDraw : public testing::TestWithParam<SpriteCase>, protected support::SceneRig {
   protected:
-    SpriteDraw() {
-        (void)vm.graphicsMode();
-        screen::buildRowTable(state.putptaulu);
-    }
-
     // Fills the screen with `background`, loads `sprite` and draws it; returns the screen before.
     platform::FrameBuffer drawOver(std::uint8_t background,
                                    const std::vector<std::uint8_t>& sprite) {
@@ -51,9 +47,6 @@ class SpriteDraw : public testing::TestWithParam<SpriteCase> {
         GetParam().draw(vm, state);
         return before;
     }
-
-    platform::VirtualMachine vm{{.keepScanouts = true}};
-    core::State state;
 };
 
 std::uint8_t at(const platform::FrameBuffer& frame, int x, int y) {

@@ -11,6 +11,7 @@
 #include "platform/virtual/virtual_machine.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
+#include "support/scene_rig.h"
 
 namespace {
 
@@ -47,11 +48,9 @@ core::Palette picturePalette() {
     return palette;
 }
 
-class Palette : public testing::Test {
+class Palette : public testing::Test, protected support::SceneRig {
   protected:
-    explicit Palette(bool keepScanouts = false) : vm({.keepScanouts = keepScanouts}) {
-        (void)vm.graphicsMode();
-        screen::buildRowTable(state.putptaulu);
+    explicit Palette(bool keepScanouts = false) : SceneRig({.keepScanouts = keepScanouts}) {
         state.paletti = picturePalette();
         screen::setpalette(vm, state.paletti);
     }
@@ -60,8 +59,6 @@ class Palette : public testing::Test {
         step();
         return vm.retrace() - before;
     }
-    platform::VirtualMachine vm;
-    core::State state;
 };
 
 class PaletteScanouts : public Palette {

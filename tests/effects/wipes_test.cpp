@@ -9,6 +9,7 @@
 
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
+#include "support/scene_rig.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ std::function<std::uint8_t(int, int)> shifted(const FrameBuffer& before,
     };
 }
 
-class Wipes : public testing::Test {
+class Wipes : public testing::Test, protected support::SceneRig {
   protected:
-    explicit Wipes(bool keepScanouts = true) : vm({.keepScanouts = keepScanouts}) {
-        (void)vm.graphicsMode();
-        screen::buildRowTable(state.putptaulu);
+    explicit Wipes(bool keepScanouts = true) : SceneRig({.keepScanouts = keepScanouts}) {
         vm.waitRetrace();  // the frame before the first wipe, which draws the pattern
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
@@ -69,9 +68,6 @@ class Wipes : public testing::Test {
         return vm.scanouts().at(static_cast<std::size_t>(index));
     }
     const FrameBuffer& scanout(std::int64_t retrace) { return shownAt(retrace).pixels; }
-
-    platform::VirtualMachine vm;
-    core::State state;
 };
 
 class WipeSequence : public Wipes {

@@ -11,6 +11,7 @@
 #include "effects/writer.h"
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
+#include "support/scene_rig.h"
 
 namespace {
 
@@ -32,10 +33,9 @@ void setGlyphByte(core::State& state, int glyph, int byte, std::uint8_t value) {
     state.FONTTITAULU[glyph * 256 + byte] = value;
 }
 
-class Writer : public testing::Test {
+class Writer : public testing::Test, protected support::SceneRig {
   protected:
     Writer() {
-        (void)vm.graphicsMode();
         state.FONTTITAULU.fill(kNoInk);
         for (int k = 0; k < 64000; ++k)  // a screen that shows any pixel left out or overdrawn
             vm.frameBuffer()[k] = static_cast<std::uint8_t>(k % 199);
@@ -53,9 +53,6 @@ class Writer : public testing::Test {
                 changed.insert({k % 320, k / 320});
         return changed;
     }
-
-    platform::VirtualMachine vm{{.keepScanouts = true}};
-    core::State state;
 };
 
 TEST_F(Writer, GlyphCodeSelectsGlyphAndItsBackToFrontPixel) {
