@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs every test.
-#   ./test.sh             the normal build
+#   ./test.sh             the normal build, and the web version in headless Chromium
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --tsan      the live machine's tests (label `live`) with ThreadSanitizer
 # INTRO_WERROR=ON makes warnings errors. Arguments after the mode go to ctest
@@ -18,6 +18,7 @@ case "$mode" in
   --sanitize)
     build="$here/build-sanitize"
     options=(-DCMAKE_BUILD_TYPE=Debug -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF)
+    tests=(-LE web)  # the page runs the same code as the normal build, compiled to WebAssembly
     ;;
   --tsan)
     build="$here/build-tsan"
@@ -26,7 +27,11 @@ case "$mode" in
     tests=(-L live)
     ;;
 esac
-[[ "$mode" == "--sanitize" || "$mode" == "--tsan" ]] && shift
+if [[ "$mode" == "--sanitize" || "$mode" == "--tsan" ]]; then
+  shift
+else
+  "$here/web.sh" --build-only
+fi
 [[ "${1:-}" == "--" ]] && shift
 cmake -S "$here" -B "$build" -G Ninja "${options[@]}" -DINTRO_WERROR="${INTRO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
