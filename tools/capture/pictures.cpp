@@ -16,15 +16,6 @@ void writePng(OutputFile& file, const std::vector<std::uint8_t>& png) {
     file.close();
 }
 
-// The frame as colour indices with its palette in 8-bit components: a still of the frame.
-std::vector<std::uint8_t> framePng(const platform::Scanout& scanout) {
-    std::array<std::uint8_t, platform::kColourTableBytes> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = platform::componentToByte(scanout.colours[i]);
-    return png::encodeIndexed(platform::kScreenWidth, platform::kScreenHeight, scanout.pixels,
-                              levels);
-}
-
 // A 3 x 5 font for the labels: digits and the colon, one row of three bits per line.
 constexpr int kGlyphWidth = 3;
 constexpr int kGlyphHeight = 5;
@@ -113,6 +104,14 @@ std::string minutesAndSeconds(int seconds) {
 
 }  // namespace
 
+std::vector<std::uint8_t> scanoutPng(const platform::Scanout& scanout) {
+    std::array<std::uint8_t, platform::kColourTableBytes> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = platform::componentToByte(scanout.colours[i]);
+    return png::encodeIndexed(platform::kScreenWidth, platform::kScreenHeight, scanout.pixels,
+                              levels);
+}
+
 std::string stillName(const std::string& prefix, std::int64_t frame) {
     char number[32];
     std::snprintf(number, sizeof number, "-%05lld.png", static_cast<long long>(frame));
@@ -131,7 +130,7 @@ void Stills::frame(std::int64_t index, const platform::Scanout& scanout) {
     const auto found = files_.find(index);
     if (found == files_.end())
         return;
-    writePng(*found->second, framePng(scanout));
+    writePng(*found->second, scanoutPng(scanout));
     ++written_;
 }
 

@@ -12,6 +12,9 @@
 
 namespace capture {
 
+// The frame as a PNG of its colour indices with its palette (8-bit components).
+std::vector<std::uint8_t> scanoutPng(const platform::Scanout& scanout);
+
 // PREFIX-NNNNN.png for frame NNNNN.
 std::string stillName(const std::string& prefix, std::int64_t frame);
 

@@ -1,5 +1,6 @@
 #include "capture/video_encoder.h"
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,9 +28,14 @@ std::vector<std::string> frameEncoder(const std::string& ffmpeg, const VideoForm
                                       const std::string& output) {
     const std::string size =
         std::to_string(platform::kScreenWidth) + "x" + std::to_string(platform::kScreenHeight);
+    const std::string rate = std::to_string(format.framesPerSecond);
     auto args = ffmpegCommand(ffmpeg);
-    args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", "pal8", "-video_size", size,
-                             "-framerate", std::to_string(format.framesPerSecond), "-i", "pipe:0"});
+    if (format.input == FrameInput::Png)
+        args.insert(args.end(), {"-f", "image2pipe", "-framerate", rate, "-c:v", "png"});
+    else
+        args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", "pal8", "-video_size", size,
+                                 "-framerate", rate});
+    args.insert(args.end(), {"-i", "pipe:0"});
     args.insert(args.end(), format.frames.begin(), format.frames.end());
     args.insert(args.end(), kBitExact.begin(), kBitExact.end());
     // NUT keeps the exact frame rate (Matroska would round the times to milliseconds).
@@ -37,12 +43,23 @@ std::vector<std::string> frameEncoder(const std::string& ffmpeg, const VideoForm
     return args;
 }
 
+std::vector<std::string> soundEncoder(const std::string& ffmpeg, const VideoFormat& format,
+                                      const std::string& output) {
+    auto args = ffmpegCommand(ffmpeg);
+    args.insert(args.end(), {"-f", "s16le", "-ar", std::to_string(platform::kSampleRate), "-ac",
+                             "2", "-i", "pipe:0"});
+    args.insert(args.end(), format.sound.begin(), format.sound.end());
+    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
+    args.insert(args.end(), {"-f", "nut", output});
+    return args;
+}
+
 std::vector<std::string> joiner(const std::string& ffmpeg, const VideoFormat& format,
                                 const std::string& frames, const std::string& sound) {
     auto args = ffmpegCommand(ffmpeg);
-    args.insert(args.end(), {"-i", frames, "-f", "wav", "-i", sound, "-map", "0:v:0", "-map",
-                             "1:a:0", "-c:v", "copy"});
-    args.insert(args.end(), format.sound.begin(), format.sound.end());
+    args.insert(args.end(),
+                {"-i", frames, "-i", sound, "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
+    args.insert(args.end(), format.muxer.begin(), format.muxer.end());
     args.insert(args.end(), kBitExact.begin(), kBitExact.end());
     args.insert(args.end(), {"-f", format.container, kResult});
     return args;
@@ -63,8 +80,10 @@ std::string firstLine(const std::string& path) {
 
 VideoFormat losslessVideo() {
     return {.framesPerSecond = platform::kRetracesPerSecond,
-            .frames = {"-vf", "setsar=5/6", "-c:v", "png"},
+            .input = FrameInput::Png,
+            .frames = {"-c:v", "copy", "-aspect", "4:3"},
             .sound = {"-c:a", "flac"},
+            .muxer = {},
             .container = "matroska"};
 }
 
@@ -76,8 +95,8 @@ VideoFormat shareableVideo() {
         .frames = {"-vf", "scale=1600:1200:flags=neighbor,setsar=1,format=yuv420p", "-c:v",
                    "libx264", "-preset", "ultrafast", "-x264-params", "cabac=1:8x8dct=1:deblock=1",
                    "-crf", "16", "-profile:v", "high", "-pix_fmt", "yuv420p"},
-        .sound = {"-c:a", "aac", "-b:a", "256k", "-ar", "48000", "-ac", "2", "-movflags",
-                  "+faststart"},
+        .sound = {"-c:a", "aac", "-b:a", "256k"},
+        .muxer = {"-movflags", "+faststart"},
         .container = "mp4"};
 }
 
@@ -102,36 +121,58 @@ VideoEncoder::VideoEncoder(const std::string& path, VideoFormat format, std::str
       work_(std::move(work)),
       progress_(progress),
       file_(path),
-      sound_(work_ + "-sound.wav"),
+      soundEncoder_(soundEncoder(ffmpeg_, format_, work_ + "-sound.nut"),
+                    {.errorLog = work_ + "-sound.log"}),
       encoder_(frameEncoder(ffmpeg_, format_, work_ + "-frames.nut"),
-               {.errorLog = work_ + "-frames.log"}),
-      frame_(kPal8FrameBytes) {}
+               {.errorLog = work_ + "-frames.log"}) {
+    if (format_.input == FrameInput::Png)
+        png_.emplace([this](std::span<const std::uint8_t> png) { encoder_.write(png); });
+    else
+        frame_.resize(kPal8FrameBytes);
+}
 
 void VideoEncoder::frame(std::int64_t index, const platform::Scanout& scanout) {
     const std::int64_t copies = videoFramesOf(index, format_.framesPerSecond);
-    if (copies == 0)
-        return;
+    if (copies > 0 && png_)
+        png_->frame(scanout);  // every frame: the lossless video is at the show's rate
+    else if (copies > 0)
+        sendPalette(scanout, copies);
+    framesSent_ += copies;
+}
+
+void VideoEncoder::sound(std::span<const std::int16_t> stereo) {
+    static_assert(std::endian::native == std::endian::little, "the sound is piped as s16le");
+    soundEncoder_.write(
+        {reinterpret_cast<const std::uint8_t*>(stereo.data()), stereo.size_bytes()});
+}
+
+void VideoEncoder::sendPalette(const platform::Scanout& scanout, std::int64_t copies) {
     const auto palette = platform::pixelColours(scanout.colours);
     std::memcpy(frame_.data(), scanout.pixels.data(), platform::kScreenBytes);
     std::memcpy(frame_.data() + platform::kScreenBytes, palette.data(), kPaletteBytes);
     for (std::int64_t copy = 0; copy < copies; ++copy)
         encoder_.write(frame_);
-    framesSent_ += copies;
 }
 
 void VideoEncoder::finish(const ShowSummary&) {
+    if (png_)
+        png_->finish();
     progress_.stage("ffmpeg: the last frames of " + file_.path());
-    const int status = encoder_.finish();
-    if (status != 0)
-        throw CaptureError(ffmpeg_ + " failed (exit code " + std::to_string(status) +
-                           ") encoding the frames of " + file_.path() + ": " +
-                           encoder_.errorTail());
-    sound_.finish();
+    finishEncoding(encoder_, "the frames");
+    finishEncoding(soundEncoder_, "the sound");
     progress_.stage("ffmpeg: joining frames and sound into " + file_.path());
-    run(joiner(ffmpeg_, format_, work_ + "-frames.nut", sound_.partPath()),
+    run(joiner(ffmpeg_, format_, work_ + "-frames.nut", work_ + "-sound.nut"),
         {.errorLog = work_ + "-join.log", .fd3 = file_.descriptor()},
         "joining frames and sound into " + file_.path());
     checkResult();
+}
+
+void VideoEncoder::finishEncoding(Subprocess& encoder, const std::string& what) {
+    const int status = encoder.finish();
+    if (status != 0)
+        throw CaptureError(ffmpeg_ + " failed (exit code " + std::to_string(status) +
+                           ") encoding " + what + " of " + file_.path() + ": " +
+                           encoder.errorTail());
 }
 
 void VideoEncoder::checkResult() {

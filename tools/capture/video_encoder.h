@@ -1,31 +1,38 @@
-// A video with sound, made by ffmpeg in two runs: the first encodes the frames, piped to it as
-// 320 x 200 palette frames (each frame's 64,000 colour indices, then its 256 colours as native
-// 32-bit 0xAARRGGBB words, ffmpeg's raw pal8), while the sound collects in a WAV file; the
-// second joins the two and encodes the sound. (One pipe per run: ffmpeg never waits on one input
+// A video with sound, made by three runs of ffmpeg: while the show runs, one takes the frames
+// through a pipe, either as PNG pictures we encode (stored as they are) or as 320 x 200 palette
+// frames for it to encode (each frame's 64,000 colour indices, then its 256 colours as native
+// 32-bit 0xAARRGGBB words, ffmpeg's raw pal8), and another encodes the sound from a pipe of
+// 16-bit stereo; then a third joins the two. (One pipe per run: ffmpeg never waits on one input
 // while the other is full.) The result is checked: not empty, and, where ffprobe is found, with
 // as many frames as were sent.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/frame_sink.h"
 #include "capture/output_file.h"
+#include "capture/png_frames.h"
 #include "capture/progress.h"
 #include "capture/subprocess.h"
-#include "capture/wav_writer.h"
 
 namespace capture {
 
+// How the frames reach ffmpeg.
+enum class FrameInput { Png, Palette };
+
 struct VideoFormat {
     int framesPerSecond = platform::kRetracesPerSecond;
-    std::vector<std::string> frames;  // filters and codec of the picture, from 320 x 200 pal8
-    std::vector<std::string> sound;   // codec of the sound and options of the container
+    FrameInput input = FrameInput::Palette;
+    std::vector<std::string> frames;  // filters and codec of the picture
+    std::vector<std::string> sound;   // codec of the sound
+    std::vector<std::string> muxer;   // options of the container
     std::string container;            // ffmpeg's name of the container
 };
 
-// Every frame at 70 fps as lossless PNG pictures, pixels of 5:6 (shown at 4:3), FLAC sound, in
-// Matroska.
+// Every frame at 70 fps as lossless PNG pictures (encoded on our worker threads), pixels of 5:6
+// (shown at 4:3), FLAC sound, in Matroska.
 VideoFormat losslessVideo();
 // For sharing: H.264 (high profile, yuv420p, visually lossless) at 1600 x 1200, each pixel
 // 5 x 6 (nearest neighbour), 60 fps, AAC stereo at 48 kHz and 256 kb/s, in MP4 with its index
@@ -47,11 +54,13 @@ class VideoEncoder final : public FrameSink {
                  Progress& progress);
 
     void frame(std::int64_t index, const platform::Scanout& scanout) override;
-    void sound(std::span<const std::int16_t> stereo) override { sound_.append(stereo); }
+    void sound(std::span<const std::int16_t> stereo) override;
     void finish(const ShowSummary& show) override;
     std::vector<OutputFile*> files() override { return {&file_}; }
 
   private:
+    void sendPalette(const platform::Scanout& scanout, std::int64_t copies);
+    void finishEncoding(Subprocess& encoder, const std::string& what);
     void checkResult();
 
     VideoFormat format_;
@@ -59,9 +68,10 @@ class VideoEncoder final : public FrameSink {
     std::string work_;
     Progress& progress_;
     OutputFile file_;
-    WavWriter sound_;
+    Subprocess soundEncoder_;
     Subprocess encoder_;
-    std::vector<std::uint8_t> frame_;
+    std::optional<PngFrames> png_;     // with FrameInput::Png
+    std::vector<std::uint8_t> frame_;  // with FrameInput::Palette
     std::int64_t framesSent_ = 0;
 };
 
