@@ -13,7 +13,11 @@ add_executable(embed IMPORTED)
 set_target_properties(embed PROPERTIES IMPORTED_LOCATION "${INTRO_HOST_EMBED}")
 
 # The program ends its dialog and its show through exceptions, as natively. Clang's -Wconversion
-# also warns of sign changes, which GCC's (the native build's) leaves to -Wsign-conversion.
+# also warns of sign changes, which GCC's (the native build's) leaves to -Wsign-conversion. Every
+# file gets the C++ library's missing range algorithms and the correctly rounded sine and cosine.
 add_compile_options(-fexceptions -Wno-sign-conversion
-                    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/libcxx_compat.h")
+                    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/libcxx_compat.h"
+                    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/rounded_trig.h")
 add_link_options(-fexceptions)
+# Linking runs emscripten's JavaScript tools, which need Debian's node modules.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
