@@ -89,6 +89,11 @@ def timed_load(site, seconds_of_show):
     return probe, sizes, errors
 
 
+def longest_stall_after(frames, moment):
+    later = [t for t in frames if t >= moment]
+    return max((b - a for a, b in zip(later, later[1:])), default=0.0)
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else float("nan")
@@ -145,7 +150,8 @@ def web_cpu(site, sound, seconds):
 
 
 def native_cpu(program, seconds):
-    """The native live machine in a private Xvfb, answered N 2 on its input, silent sound."""
+    """The native live machine in a private Xvfb, answered N 2 on its input, silent sound;
+    None when it did not run through the window (no display to be had)."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -165,12 +171,24 @@ def native_cpu(program, seconds):
         intro.stdin.close()
         time.sleep(SHOW_SETTLE_SECONDS + 1)
         shares = sample_cpu({"intro": lambda: [intro.pid], "xvfb": lambda: [xvfb.pid]}, seconds)
+        ran = intro.poll() is None
         intro.terminate()
         intro.wait(timeout=10)
     finally:
         xvfb.terminate()
         xvfb.wait(timeout=10)
-    return shares["intro"], shares["intro"] + shares["xvfb"]
+    return (shares["intro"], shares["intro"] + shares["xvfb"]) if ran else None
+
+
+def native_cpu_runs(program, seconds, runs):
+    results = []
+    for _ in range(3 * runs):
+        result = native_cpu(program, seconds)
+        if result:
+            results.append(result)
+        if len(results) == runs:
+            break
+    return results
 
 
 # ---- the report -------------------------------------------------------------------------------
@@ -188,10 +206,15 @@ def report_loads(site, runs):
     painted = [p["phases"].get("dialog painted") for p in probes]
     print(f"Navigation to dialog: median {median(dialog):.1f} ms (painted {median(painted):.1f} ms)"
           f"  runs {[round(v, 1) for v in dialog]}")
+    show = [p["phases"]["show"] - p["keys"][-1] for p in probes if "show" in p["phases"]]
+    print(f"Last key to the show's phase: median {median(show):.1f} ms")
     first_draw = [p["draws"][0][0] - p["keys"][-1] for p in probes if p["draws"]]
     first_picture = [p["firstPicture"] - p["keys"][-1] for p in probes]
     print(f"Last key to first canvas draw: median {median(first_draw):.1f} ms;"
           f" to first non-black picture: median {median(first_picture):.1f} ms")
+    stalls = [longest_stall_after(p["frames"], p["keys"][-1]) for p in probes]
+    print(f"Longest gap between animation frames after the last key (the page busy):"
+          f" median {median(stalls):.1f} ms  runs {[round(v) for v in stalls]}")
     for k, probe in enumerate(probes):
         intervals, steps, frame_intervals = draw_statistics(probe)
         histogram = {s: steps.count(s) for s in sorted(set(steps))}
@@ -217,10 +240,11 @@ def report_cpu(site, runs, seconds, native):
         if sound:
             print(f"  audio the page reports: {results[-1][1]}")
     if native:
-        results = [native_cpu(native, seconds) for _ in range(runs)]
+        results = native_cpu_runs(native, seconds, runs)
         print(f"  native live machine (Xvfb, silent): median"
               f" {median([a for a, _ in results]):.1f} % (with Xvfb"
-              f" {median([b for _, b in results]):.1f} %)  runs {results}")
+              f" {median([b for _, b in results]):.1f} %)"
+              f"  runs {[(round(a, 1), round(b, 1)) for a, b in results]}")
     print(f"Load average after: {' '.join(load_average())}")
 
 
