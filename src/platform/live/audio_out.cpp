@@ -1,5 +1,7 @@
 #include "platform/live/audio_out.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "platform/live/live_clock.h"
@@ -71,6 +73,7 @@ void AudioOut::deviceCallback(void* self, Uint8* stream, int bytes) {
 }
 
 void AudioOut::paceByClock() {
+    ::pthread_setname_np(::pthread_self(), "intro-sound");
     std::unique_lock lock(clockMutex_);
     while (!clockWake_.wait_for(lock, kClockStep, [this] { return stopping_; }))
         feed_->clockTick(liveClock());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -47,6 +48,7 @@ bool readable(int descriptor, int timeout_ms) {
 }
 
 void watch() {
+    ::pthread_setname_np(::pthread_self(), "intro-watch");
     pollfd fds[2] = {{.fd = quitDescriptor(), .events = POLLIN, .revents = 0},
                      {.fd = finishedPipe[0], .events = POLLIN, .revents = 0}};
     while (::poll(fds, 2, -1) < 0) {

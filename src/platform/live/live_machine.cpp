@@ -1,6 +1,7 @@
 #include "platform/live/live_machine.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <time.h>
 
 #include <chrono>
@@ -186,6 +187,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
         live::Window window;
         live::LiveMachine machine(display);
         std::thread cpu([&] {
+            ::pthread_setname_np(::pthread_self(), "intro-cpu");
             try {
                 code = intro(machine);
             } catch (...) {
