@@ -144,9 +144,32 @@ def web_cpu(site, sound, seconds):
         browser.navigate(server.url("/index.html?" + query))
         browser.wait_for("window.introTest && introTest.phase === 'show'", 30)
         time.sleep(SHOW_SETTLE_SECONDS)
-        share = sample_cpu({"tree": browser.process_ids}, seconds)["tree"]
+        kinds = processes_by_kind(browser.process_ids())
+        shares = sample_cpu({kind: (lambda p=pids: p) for kind, pids in kinds.items()}, seconds)
         audio = browser.evaluate("introTest.audio")
-    return share, audio
+    return sum(shares.values()), shares, audio
+
+
+def process_kind(pid):
+    """Chromium's name for the process's role: browser, renderer, gpu-process, a utility's
+    service, zygote."""
+    try:
+        # Chromium rewrites its children's command lines with spaces between the arguments.
+        args = pathlib.Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").split()
+    except OSError:
+        return "gone"
+    flags = dict(
+        a.decode(errors="replace").split("=", 1) for a in args if a.startswith(b"--") and b"=" in a
+    )
+    kind = flags.get("--type", "browser")
+    return flags.get("--utility-sub-type", kind).split(".")[0] if kind == "utility" else kind
+
+
+def processes_by_kind(pids):
+    kinds = {}
+    for pid in pids:
+        kinds.setdefault(process_kind(pid), []).append(pid)
+    return kinds
 
 
 def native_cpu(program, seconds):
@@ -233,12 +256,16 @@ def report_cpu(site, runs, seconds, native):
           f" (load average before: {' '.join(load_average())})")
     for sound in (False, True):
         results = [web_cpu(site, sound, seconds) for _ in range(runs)]
-        shares = [share for share, _ in results]
+        shares = [share for share, _, _ in results]
         label = "with sound (fake output)" if sound else "silent (N 2)"
         print(f"  Chromium tree, {label}: median {median(shares):.1f} % of one core"
               f"  runs {[round(s, 1) for s in shares]}")
-        if sound:
-            print(f"  audio the page reports: {results[-1][1]}")
+        if results:
+            kinds = sorted({kind for _, by_kind, _ in results for kind in by_kind})
+            split = {k: round(median([b.get(k, 0) for _, b, _ in results]), 1) for k in kinds}
+            print(f"    by process (medians, %): {split}")
+        if sound and results:
+            print(f"  audio the page reports: {results[-1][2]}")
     if native:
         results = native_cpu_runs(native, seconds, runs)
         print(f"  native live machine (Xvfb, silent): median"
