@@ -9,11 +9,11 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config            # build
-  libsdl2-dev libopenmpt-dev                  # window, input, sound; the module player
+  libsdl2-dev libx11-dev libopenmpt-dev       # window, input, sound; X errors; the module player
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev  # checks
-  xvfb libx11-dev                             # the real-window test
+  xvfb                                        # the real-window test
   ffmpeg libspng-dev                          # video files and PNG pictures of the tools
   chromium                                    # the browser tests of the web version
   openmpt123 xmp                              # independent players that check the module

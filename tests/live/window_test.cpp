@@ -170,35 +170,49 @@ void answerDialog(PtyProcess& intro) {
 TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
     if (!XServer::available())
         GTEST_SKIP() << "Xvfb is not installed";
-    enum class Trouble { FrozenAtTheQuestion, KilledDuringTheShow };
-    for (const Trouble trouble : {Trouble::FrozenAtTheQuestion, Trouble::KilledDuringTheShow}) {
-        const bool frozen = trouble == Trouble::FrozenAtTheQuestion;
-        SCOPED_TRACE(frozen ? "frozen at the question, then SIGTERM" : "killed during the show");
+    enum class Trouble { FrozenAtTheQuestion, KilledAtTheQuestion, KilledDuringTheShow };
+    struct Case {
+        Trouble trouble;
+        const char* what;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Trouble::FrozenAtTheQuestion, "frozen at the question, then SIGTERM",
+         "the display does not respond"},
+        {Trouble::KilledAtTheQuestion, "killed at the question",
+         "the connection to the display was lost"},
+        {Trouble::KilledDuringTheShow, "killed during the show",
+         "the connection to the display was lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         XServer server;
         ASSERT_TRUE(server.running());
         support::TempDir directory;
         PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
-        if (frozen) {
-            ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
-            std::this_thread::sleep_for(300ms);  // connected meanwhile
-            server.freeze();
-            answerDialog(intro);
-            ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
-            std::this_thread::sleep_for(300ms);  // the window's opening hangs
-            ::kill(intro.pid(), SIGTERM);
-        } else {
+        if (c.trouble == Trouble::KilledDuringTheShow) {
             answerDialog(intro);
             ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
             server.kill();
+        } else {
+            ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+            std::this_thread::sleep_for(300ms);  // connected meanwhile
+            if (c.trouble == Trouble::FrozenAtTheQuestion)
+                server.freeze();
+            else
+                server.kill();
+            answerDialog(intro);  // the module file is written, then the window is asked for
+            ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
+        }
+        if (c.trouble == Trouble::FrozenAtTheQuestion) {
+            std::this_thread::sleep_for(300ms);  // the window's opening hangs
+            ::kill(intro.pid(), SIGTERM);
         }
         const auto start = PtyProcess::Clock::now();
         const std::optional<int> code = intro.waitExit(10s);
         EXPECT_LT(PtyProcess::Clock::now() - start, 5s);
         EXPECT_NE(code, 0);
-        EXPECT_NE(intro.output().find(frozen ? "the display does not respond"
-                                             : "the connection to the display was lost"),
-                  std::string::npos)
-            << intro.output();
+        EXPECT_NE(intro.output().find(c.says), std::string::npos) << intro.output();
         const termios after = intro.settings();
         EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
         EXPECT_TRUE(directory.empty());
