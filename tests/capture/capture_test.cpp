@@ -299,6 +299,9 @@ TEST(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
     EXPECT_LT(file.find("moov"), file.find("mdat")) << "the index is not first";
 
     const std::string raw = readFile(options.raw);
+    std::vector<std::string> expected;
+    for (std::int64_t frame = 0; frame < options.frameLimit; ++frame)
+        expected.push_back(rgbOf(record(raw, frame)));
     const std::string pictures = commandOutput("ffmpeg -v error -i " + options.mp4 +
                                                " -vf scale=320:200:flags=neighbor -f rawvideo "
                                                "-pix_fmt rgb24 -");
@@ -307,15 +310,12 @@ TEST(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
     for (std::int64_t tick = 0; tick < ticks; ++tick) {
         const std::string_view shown(pictures.data() + tick * kRgbBytes, kRgbBytes);
         const std::int64_t latest = tick * 70 / 60;
-        const double error = meanDifference(shown, rgbOf(record(raw, latest)));
+        const double error = meanDifference(shown, expected[latest]);
         EXPECT_LT(error, 2.5) << "tick " << tick;  // YUV at limited range: about 1.8
         for (const std::int64_t other : {latest - 1, latest + 1}) {
-            if (other < 0 || other >= options.frameLimit)
+            if (other < 0 || other >= options.frameLimit || expected[other] == expected[latest])
                 continue;
-            const std::string otherRgb = rgbOf(record(raw, other));
-            if (otherRgb != rgbOf(record(raw, latest))) {
-                EXPECT_GT(meanDifference(shown, otherRgb), error) << "tick " << tick;
-            }
+            EXPECT_GT(meanDifference(shown, expected[other]), error) << "tick " << tick;
         }
     }
 }
