@@ -134,6 +134,7 @@
     anchor: null,        // { frame, contextFrame }
     warned: false,
     resuming: false,
+    blocked: false,      // the output never played: the show runs in silence
 
     prepare() {
       if (this.context !== null) {
@@ -282,8 +283,10 @@
   function graphicsMode(on) {
     if (on && drawing === null) return false;
     document.body.classList.toggle('graphics', on);
-    test.phase = on ? 'show' : 'ended';
-    if (on) requestAnimationFrame(drawLatest);
+    if (on) {
+      test.phase = 'show';
+      requestAnimationFrame(drawLatest);
+    }
     return true;
   }
 
@@ -302,6 +305,7 @@
       test.exitCode = code;
       test.phase = 'ended';
       document.body.classList.remove('graphics');
+      if (audio.context !== null) audio.context.suspend().catch(() => {});  // the device rests
     },
   };
 
@@ -314,6 +318,10 @@
     showMessage('This browser has no Web Audio, which the intro needs for its music.');
     return;
   }
+  // Whatever stops the program unexpectedly is said on the page, never left as a blank screen.
+  window.addEventListener('error', (event) => {
+    if (test.phase !== 'ended') showMessage('The intro stopped: ' + event.message);
+  });
   window.Module = {
     print: (line) => console.info(line),
     printErr: (line) => console.warn(line),
