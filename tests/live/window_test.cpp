@@ -255,6 +255,32 @@ TEST(LiveWindow, DrawingWithoutAGpuShowsTheSamePixelsAsTheRenderer) {
     EXPECT_EQ(differing, 0);
 }
 
+// With the card answered but no sound device to be had (ALSA asked for a card that is not
+// there, no XDG_RUNTIME_DIR as in a root shell): the terminal shows the intro's own text, one
+// line saying the music cannot be heard, and none of the libraries' complaints.
+TEST(LiveWindow, NoSoundDeviceIsOneLineOfOurOwnAndTheShowGoesOn) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    support::TempDir directory;
+    PtyProcess::Environment environment = windowEnvironment(server);
+    environment["SDL_AUDIODRIVER"] = "alsa";
+    environment["ALSA_CARD"] = "NoSuchCard";
+    environment["XDG_RUNTIME_DIR"] = std::nullopt;
+    environment["ULTRASND"] = "220";
+    PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+    intro.type("y");
+    ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+    ASSERT_TRUE(intro.waitFor("the music cannot be heard", 5s)) << intro.output();
+    std::this_thread::sleep_for(500ms);
+    ::kill(intro.pid(), SIGTERM);
+    EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+    for (const char* stray : {"ALSA lib", "XDG_RUNTIME_DIR", "error:", "CRITICAL"})
+        EXPECT_EQ(intro.output().find(stray), std::string::npos) << stray << intro.output();
+}
+
 TEST(LiveWindow, WithoutADisplayTheProgramSaysSoAndLeavesNothingBehind) {
     support::TempDir directory;
     PtyProcess intro(INTRO_BINARY, directory.path().string(),
