@@ -20,8 +20,12 @@ std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
     return -floorDiv(-a, b);
 }
 
+// The nearest 16-bit sample, halves away from zero (as std::lround, without its call: the
+// sum in double is exact enough that the floor never rounds a value below a half up).
 std::int16_t toSample(float value) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    const double scaled = static_cast<double>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+    const double rounded = scaled < 0 ? -std::floor(0.5 - scaled) : std::floor(scaled + 0.5);
+    return static_cast<std::int16_t>(rounded);
 }
 
 }  // namespace
@@ -49,9 +53,10 @@ void AudioTimeline::placeMusic() {
 }
 
 void AudioTimeline::music(std::span<const float> stereo) {
-    pending_.reserve(pending_.size() + stereo.size());
-    for (float value : stereo)
-        pending_.push_back(toSample(value));
+    const std::size_t start = pending_.size();
+    pending_.resize(start + stereo.size());
+    std::transform(stereo.begin(), stereo.end(),
+                   pending_.begin() + static_cast<std::ptrdiff_t>(start), toSample);
 }
 
 void AudioTimeline::releaseUpTo(std::int64_t end) {
