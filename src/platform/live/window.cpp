@@ -117,7 +117,7 @@ std::optional<std::string> Window::open() {
     const std::string renderer = describeRenderer(renderer_);
     if (renderer_ != nullptr && drawsOnCpu(renderer_))
         useWindowSurface();
-    else if (renderer_ != nullptr)
+    if (renderer_ != nullptr)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (window_ != nullptr)
@@ -139,6 +139,8 @@ void Window::useWindowSurface() {
     // software GPU again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     surfacePath_ = SDL_GetWindowSurface(window_) != nullptr;
+    if (!surfacePath_)  // the renderer after all
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
 }
 
 void Window::logChoice(const std::string& renderer) const {

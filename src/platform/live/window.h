@@ -49,7 +49,9 @@ class Window {
   private:
     void present();
     void toggleFullscreen();
+    // Trades the renderer for the window's surface; keeps a renderer if the surface cannot be had.
     void useWindowSurface();
+    // Draws the last picture shown into the window's surface, sized as the window is now.
     void drawIntoSurface();
     void logChoice(const std::string& renderer) const;
 
