@@ -255,6 +255,28 @@ TEST(LiveWindow, DrawingWithoutAGpuShowsTheSamePixelsAsTheRenderer) {
     EXPECT_EQ(differing, 0);
 }
 
+// A hang-up or quit signal just as the show starts, while the module file exists: the same
+// ending as SIGTERM, the file removed, the terminal restored.
+TEST(LiveWindow, AHangUpAsTheShowStartsLeavesNothingBehind) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGQUIT");
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+        answerDialog(intro);
+        ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
+        ::kill(intro.pid(), signal);
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
 // With the card answered but no sound device to be had (ALSA asked for a card that is not
 // there, no XDG_RUNTIME_DIR as in a root shell): the terminal shows the intro's own text, one
 // line saying the music cannot be heard, and none of the libraries' complaints.
