@@ -26,6 +26,7 @@ constexpr int kTeardownGrace_ms = 3000;
 constexpr const char* kNoAnswer = "intro: the display does not respond; ending without it";
 
 int finishedPipe[2] = {-1, -1};
+int tornDownPipe[2] = {-1, -1};
 std::atomic<int> finishedCode{0};
 
 void putBack(const char* message) {
@@ -58,8 +59,8 @@ void watch() {
             endAtOnceBySignal(kNoAnswer, quitSignal());
         endAtOnce(kNoAnswer, 1);
     }
-    ::poll(nullptr, 0, kTeardownGrace_ms);  // the process normally ends meanwhile
-    endAtOnce(kNoAnswer, finishedCode.load());
+    if (!readable(tornDownPipe[0], kTeardownGrace_ms))
+        endAtOnce(kNoAnswer, finishedCode.load());
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ void endAtOnceBySignal(const char* message, int signal) {
 void EndWatch::start() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (::pipe2(finishedPipe, O_CLOEXEC) != 0)
+        if (::pipe2(finishedPipe, O_CLOEXEC) != 0 || ::pipe2(tornDownPipe, O_CLOEXEC) != 0)
             return;
         std::thread(watch).detach();
     });
@@ -90,6 +91,11 @@ void EndWatch::finished(int code) {
     finishedCode.store(code);
     const char byte = 'f';
     [[maybe_unused]] const ssize_t n = ::write(finishedPipe[1], &byte, 1);
+}
+
+void EndWatch::tornDown() {
+    const char byte = 't';
+    [[maybe_unused]] const ssize_t n = ::write(tornDownPipe[1], &byte, 1);
 }
 
 }  // namespace platform::live

@@ -13,14 +13,17 @@ namespace platform::live {
 // shell expects of a program stopped by a signal it could not honour in time.
 [[noreturn]] void endAtOnceBySignal(const char* message, int signal);
 
-// Watches the process's end from a thread of its own: once a quit is requested, or once the
-// intro has returned (finished()), the process must be gone within a few seconds, else it is
-// ended at once. Call start() once, after the quit signals are installed.
+// Watches the live machine's end from a thread of its own: once a quit is requested the intro
+// must return within a few seconds, and once it has returned (finished()) the teardown must be
+// done (tornDown()) within a few seconds, else the process is ended at once. Call start() once,
+// after the quit signals are installed.
 class EndWatch {
   public:
     static void start();
     // The intro returned `code`; all that is left is the teardown.
     static void finished(int code);
+    // Window, sound and SDL are closed: the watch is over.
+    static void tornDown();
 };
 
 }  // namespace platform::live

@@ -203,6 +203,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
         cpu.join();
     }  // the machine stops its sound, then the window closes
     SDL_Quit();
+    live::EndWatch::tornDown();
     if (failure)
         std::rethrow_exception(failure);
     return code;
