@@ -60,9 +60,11 @@
   }
 
   // ---- The clock and the program's waits ------------------------------------------------------
-  // One wake-up is pending at a time: the program is suspended in exactly one wait.
+  // One wake-up is pending at a time: the program is suspended in exactly one wait. Timers take
+  // whole milliseconds, so the delay is rounded up: a timer that fired early would leave a rest
+  // shorter than the few milliseconds to which the browser stretches chained timers.
   function wakeAt(time, wakeUp) {
-    setTimeout(wakeUp, Math.max(0, time - performance.now()));
+    setTimeout(wakeUp, Math.max(0, Math.ceil(time - performance.now())));
   }
 
   // ---- Keys ----------------------------------------------------------------------------------------

@@ -37,13 +37,11 @@ void WebMachine::delay(std::uint32_t ms) {
     sleepUntil(now + std::chrono::milliseconds(ms));
 }
 
-// A poll of the music position: the next look is due at the next retrace at the latest, which
-// is when anything drawn because of it can be seen. Waking sooner would only spin the page's
-// timers (which the browser clamps to a few milliseconds anyway).
+// A poll of the music position: the next look is due at the next retrace, which is when anything
+// drawn because of it can be seen, so a poll waits as for the retrace. Waking sooner would only
+// spin the page's timers (which the browser stretches to a few milliseconds anyway).
 void WebMachine::pause() {
-    const Nanos now = elapsed();
-    scanOutUpTo(live::currentRetrace(now));
-    sleepUntil(live::retraceStart(live::nextRetrace(now)));
+    waitRetrace();
 }
 
 // Retraces that begin while the program sleeps show the screen as it stands; one that begins
