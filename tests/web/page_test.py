@@ -101,6 +101,27 @@ class PageTest(unittest.TestCase):
                     self.assertEqual(browser.evaluate("introTest.exitCode"), native["exitCode"])
                 self.assert_clean(browser)
 
+    def test_a_blocked_audio_context_gives_the_show_in_silence_at_the_clocks_pace(self):
+        # Without autoplay allowed, the answers in the address are no gesture that may start
+        # sound.
+        with Browser() as browser:
+            self.open(browser, "answers=y")
+            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            latest = "introTest.scanouts.length && introTest.scanouts.at(-1)[0]"
+            first = browser.wait_for(latest, 10)
+            started = time.monotonic()
+            time.sleep(2)
+            retraces = browser.evaluate(latest) - first
+            elapsed = time.monotonic() - started
+            self.assertIn(browser.evaluate("introTest.audio.state"), ("blocked", "suspended"))
+            self.assertAlmostEqual(retraces / elapsed, 70, delta=10)
+            warnings = [
+                call for call in browser.events_of("Runtime.consoleAPICalled")
+                if call["type"] == "warning"
+            ]
+            self.assertEqual(len(warnings), 1, warnings)
+            self.assert_clean(browser)
+
     def test_bad_parameters_give_the_native_behaviour_or_a_clear_message(self):
         long_value = "2" * 300
         # (what, query, reference arguments, the phase of the native behaviour, a word that a
