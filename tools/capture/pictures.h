@@ -9,11 +9,13 @@
 
 #include "capture/frame_sink.h"
 #include "capture/output_file.h"
+#include "common/png.h"
 
 namespace capture {
 
 // The frame as a PNG of its colour indices with its palette (8-bit components).
-std::vector<std::uint8_t> scanoutPng(const platform::Scanout& scanout);
+std::vector<std::uint8_t> scanoutPng(const platform::Scanout& scanout,
+                                     png::Effort effort = png::Effort::Small);
 
 // PREFIX-NNNNN.png for frame NNNNN.
 std::string stillName(const std::string& prefix, std::int64_t frame);

@@ -89,7 +89,7 @@ void PngFrames::work() {
         Png png;
         std::exception_ptr failure;
         try {
-            png = scanoutPng(job.scanout);
+            png = scanoutPng(job.scanout, png::Effort::Fast);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -21,14 +21,13 @@ void check(int error, const char* doing) {
                           "): " + spng_strerror(error));
 }
 
-Context encoder(int width, int height, std::uint8_t colourType) {
+Context encoder(int width, int height, std::uint8_t colourType, Effort effort) {
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context)
         throw EncodeError("cannot encode a PNG: out of memory");
     check(spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1), "buffer");
-    // Level 6 is zlib's balance of size and speed: a 320 x 200 frame of this art in about a
-    // millisecond.
-    check(spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 6), "level");
+    check(spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, static_cast<int>(effort)),
+          "level");
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -62,13 +61,13 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }  // namespace
 
 std::vector<std::uint8_t> encodeRgb(int width, int height, std::span<const std::uint8_t> rgb) {
-    return encode(encoder(width, height, SPNG_COLOR_TYPE_TRUECOLOR), rgb);
+    return encode(encoder(width, height, SPNG_COLOR_TYPE_TRUECOLOR, Effort::Small), rgb);
 }
 
 std::vector<std::uint8_t> encodeIndexed(int width, int height,
                                         std::span<const std::uint8_t> indices,
-                                        std::span<const std::uint8_t, 768> palette) {
-    const Context context = encoder(width, height, SPNG_COLOR_TYPE_INDEXED);
+                                        std::span<const std::uint8_t, 768> palette, Effort effort) {
+    const Context context = encoder(width, height, SPNG_COLOR_TYPE_INDEXED, effort);
     spng_plte table{};
     table.n_entries = 256;
     for (std::size_t i = 0; i < 256; ++i)
