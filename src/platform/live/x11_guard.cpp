@@ -30,8 +30,8 @@ int onXConnectionLost(Display*) {
 
 std::atomic<bool> installed{false};
 
-// SDL and the GL driver put handlers of their own in place while they make a window, and do not
-// always put ours back: ours go back in whenever the window is made or unmade.
+// SDL puts handlers of its own in place while it makes a window, and Xlib's own back before it
+// disconnects: ours go back in whenever the window is made or unmade.
 void reinstallHandlers() {
     if (!installed.load())
         return;
