@@ -245,6 +245,7 @@
       this.pending = [];
       this.queue = [];
       this.anchor = null;
+      if (this.context !== null) this.context.suspend().catch(() => {});  // nothing more plays
       if (blocked) {
         this.blocked = true;
         this.warn('intro: audio is blocked or suspended by the browser; the show runs in silence');
@@ -307,7 +308,7 @@
       test.exitCode = code;
       test.phase = 'ended';
       document.body.classList.remove('graphics');
-      if (audio.context !== null) audio.context.suspend().catch(() => {});  // the device rests
+      if (audio.context !== null) audio.context.suspend().catch(() => {});  // the output rests
     },
   };
 

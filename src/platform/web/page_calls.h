@@ -31,6 +31,6 @@ void web_ended(int exitCode);
 int web_audio_open();  // 1 when the page has an audio context to feed
 void web_audio_feed(const float* samples, int frames);  // interleaved stereo
 double web_audio_heard();  // the frame heard now by the output's clock; negative when unknown
-void web_audio_close(int blocked);                      // blocked: the output never played, say so
+void web_audio_close(int blocked);  // nothing more plays; blocked: it never played, say so
 void web_sound_check(const float* samples, int count);  // the first samples pulled, for tests
 }

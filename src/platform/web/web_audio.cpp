@@ -38,6 +38,8 @@ void WebAudio::start(AudioPull pull, AudioOutput output) {
         feedDevice(-1);
         return;
     }
+    if (output == AudioOutput::Silent)
+        web_audio_close(/*blocked=*/0);  // nothing will play: the page's output may rest
     source_ = Source::Clock;
     position_.anchor(0, nanos(now));
     pullDueByClock(now);
