@@ -191,11 +191,14 @@ class XServer {
     void freeze() const { ::kill(pid_, SIGSTOP); }
     void thaw() const { ::kill(pid_, SIGCONT); }
 
-    // Ends the server at once: its clients lose their connection.
+    // Ends the server at once: its clients lose their connection. What it would have removed
+    // on a normal exit (its lock file and socket) is removed here.
     void kill() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        ::unlink(("/tmp/.X" + std::to_string(display_) + "-lock").c_str());
+        ::unlink(("/tmp/.X11-unix/X" + std::to_string(display_)).c_str());
     }
 
   private:
