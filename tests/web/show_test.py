@@ -1,6 +1,7 @@
 """The whole show on the page, in real time, once: its pictures are the virtual machine's, in
 order, and it ends with the farewell."""
 
+import statistics
 import unittest
 
 import intro_page
@@ -61,11 +62,14 @@ class ShowTest(unittest.TestCase):
                 found = show_frames.find_run(web, pictures, at)
                 if found is None:
                     self.fail(self.describe_difference(web, pictures, retraces, at))
-                offsets[step] = web_runs[found][1] - retraces[0]
+                offsets[step] = statistics.median(
+                    web_runs[found + k][1] - retraces[k] for k in range(len(pictures))
+                )
                 at = found + len(pictures)
-        # Each step begins as long after the show's start on the page as on the virtual
-        # machine: the page's offset is the same for all of them, give or take the retrace
-        # where a wait on the music ends on a real clock.
+        # Each step's pictures come as long after the show's start on the page as on the
+        # virtual machine: the page's offset (the median over the step's pictures, so that one
+        # late frame on a busy machine does not count) is the same for all steps, give or take
+        # the retraces where a wait on the music ends on a real clock.
         print(f"page retrace - virtual machine retrace at each step's pictures: {offsets}")
         if offsets:
             spread = max(offsets.values()) - min(offsets.values())
