@@ -24,17 +24,18 @@ mkdir -p "$web_cache_root"
 work="$(mktemp -d "$web_cache_root/build.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# The machine's Debian sources, as source entries: deb822 files and one-line lists alike.
+# The machine's Debian sources (not other vendors' repositories), as source entries: deb822
+# stanzas and one-line lists alike.
 write_source_entries() {
   local file
   for file in /etc/apt/sources.list.d/*.sources; do
     [[ -f "$file" ]] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$file"
-    echo
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /URIs:[^\n]*\/debian/' "$file" |
+      sed -E 's/^Types:.*/Types: deb-src/'
   done >"$apt_dir/etc/sources.list.d/debian-src.sources"
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [[ -f "$file" ]] || continue
-    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$file"
+    sed -nE '/^[[:space:]]*deb[[:space:]].*\/debian/s/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$file"
   done >"$apt_dir/etc/sources.list"
 }
 
