@@ -3,7 +3,7 @@
 profile, and prints medians:
 
   python3 bench/web/measure.py [--site build-web/site] [--runs 5] [--cpu-runs 3]
-                               [--cpu-seconds 15] [--native build-test/intro]
+                               [--cpu-seconds 15] [--native build-test/intro] [--window 1280,960]
 
 - bytes to download: every file the page fetched, gzip-compressed (levels 6 and 9) as a static
   server would send it;
@@ -14,6 +14,9 @@ profile, and prints medians:
   stime of every process in the tree), silent and with sound (fake audio output), next to the
   native live machine under Xvfb (--native, silent);
 - the audio latency the page reports; and the machine's load average while measuring.
+
+--window sets the browser's window size: the GPU process's share (software compositing of the
+scaled canvas) grows with it.
 """
 
 import argparse
@@ -35,6 +38,7 @@ from site_server import SiteServer  # noqa: E402
 PROBE = (pathlib.Path(__file__).resolve().parent / "probe.js").read_text()
 TICKS = os.sysconf("SC_CLK_TCK")
 SHOW_SETTLE_SECONDS = 5  # CPU is sampled from this far into the show
+WINDOW_FLAGS = []  # --window-size for every browser, from the command line
 
 
 def load_average():
@@ -75,7 +79,7 @@ def download_sizes(site, server, urls):
 # ---- one timed cold load ---------------------------------------------------------------------
 def timed_load(site, seconds_of_show):
     """Opens the page, types N 2, watches the show for a while; returns what the probe saw."""
-    with SiteServer(site) as server, Browser() as browser:
+    with SiteServer(site) as server, Browser(extra_flags=WINDOW_FLAGS) as browser:
         browser.add_script_on_load(PROBE)
         browser.navigate(server.url("/index.html"))
         browser.wait_for("window.introTest && introTest.phase === 'dialog'", 20)
@@ -140,7 +144,7 @@ def sample_cpu(groups, seconds):
 
 def web_cpu(site, sound, seconds):
     query = "answers=y" if sound else "answers=n2"
-    with SiteServer(site) as server, Browser(sound=sound) as browser:
+    with SiteServer(site) as server, Browser(sound, WINDOW_FLAGS) as browser:
         browser.navigate(server.url("/index.html?" + query))
         browser.wait_for("window.introTest && introTest.phase === 'show'", 30)
         time.sleep(SHOW_SETTLE_SECONDS)
@@ -219,7 +223,8 @@ def report_loads(site, runs):
     loads = [timed_load(site, 6) for _ in range(runs)]
     probes = [p for p, _, _ in loads]
     sizes = loads[-1][1]
-    print(f"Cold loads: {runs}; load average {' '.join(load_average())}")
+    print(f"Cold loads: {runs} ({' '.join(WINDOW_FLAGS)});"
+          f" load average {' '.join(load_average())}")
     print("The site's files (bytes: raw, gzip -6, gzip -9; * = fetched by a silent run):")
     for path, (fetched, raw, six, nine) in sizes.items():
         print(f"  {path:30}{'*' if fetched else ' '} {raw:9} {six:9} {nine:9}")
@@ -282,7 +287,9 @@ def main():
     parser.add_argument("--cpu-runs", type=int, default=3)
     parser.add_argument("--cpu-seconds", type=float, default=15)
     parser.add_argument("--native", default=str(ROOT / "build-test" / "intro"))
+    parser.add_argument("--window", default="1280,960", help="the browser's window, W,H")
     args = parser.parse_args()
+    WINDOW_FLAGS.append("--window-size=" + args.window)
     site = pathlib.Path(args.site)
     if not (site / "index.html").is_file():
         sys.exit(f"no site at {site}: build it with ./web.sh --build-only")
