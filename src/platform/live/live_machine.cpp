@@ -178,6 +178,8 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
     live::ignoreFileSizeSignal();
     live::installQuitSignals();
     live::EndWatch::start();
+    // From here on the signals go to the intro's thread (or the watch), never to the display.
+    live::takeQuitSignalsOnThisThread(false);
     // The quit signals are ours; SDL must not turn them into its own events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     live::DisplayLink display;
@@ -188,6 +190,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
         live::LiveMachine machine(display);
         std::thread cpu([&] {
             ::pthread_setname_np(::pthread_self(), "intro-cpu");
+            live::takeQuitSignalsOnThisThread(true);
             try {
                 code = intro(machine);
             } catch (...) {

@@ -1,6 +1,7 @@
 #include "platform/live/quit_signal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,8 @@
 
 namespace platform::live {
 namespace {
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::atomic<bool> raised{false};
 std::atomic<int> firstSignal{0};
@@ -37,7 +40,7 @@ void install() {
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // stays installed: a second signal asks for the same ending
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    for (const int signal : kQuitSignals)
         ::sigaction(signal, &action, nullptr);
 }
 
@@ -46,6 +49,14 @@ void install() {
 void installQuitSignals() {
     static std::once_flag once;
     std::call_once(once, install);
+}
+
+void takeQuitSignalsOnThisThread(bool take) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : kQuitSignals)
+        sigaddset(&signals, signal);
+    ::pthread_sigmask(take ? SIG_UNBLOCK : SIG_BLOCK, &signals, nullptr);
 }
 
 void raiseQuit() {

@@ -9,6 +9,12 @@ namespace platform::live {
 // other calls need it done.
 void installQuitSignals();
 
+// Whether the calling thread (and the threads it starts from now on) takes the four signals. The
+// display thread refuses them, so that they reach a thread that waits in poll() and never one
+// that sleeps on a condition variable; that is where a handler's run can be held back (as
+// ThreadSanitizer does) until the sleep ends.
+void takeQuitSignalsOnThisThread(bool take);
+
 // Raises the request from ordinary code (the display thread, when the window is closed).
 void raiseQuit();
 
