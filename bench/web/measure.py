@@ -30,6 +30,7 @@ import time
 import urllib.parse
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.dont_write_bytecode = True  # no compiled copies left in the source tree
 sys.path.insert(0, str(ROOT / "tests" / "web"))
 
 from browser import Browser  # noqa: E402
