@@ -75,6 +75,7 @@ class WholeShow : public ::testing::Test {
         options.sheet = file("sheet.png");
         options.stills = {875, 0};
         options.stillPrefix = file("still");
+        options.frameHashes = true;
         result_ = new capture::CaptureResult(capture::capture(options));
         raw_ = new std::string(readFile(file("show.raw")));
     }
@@ -213,6 +214,7 @@ TEST_F(WholeShow, TheSameOptionsGiveTheSameFiles) {
     capture::CaptureOptions options;
     options.raw = (again.path() / "show.raw").string();
     options.video = (again.path() / "show.mkv").string();
+    options.frameHashes = true;
     const auto result = capture::capture(options);
     ASSERT_TRUE(result.ok) << result.error;
     for (const std::string name : {"show.raw", "show.raw.wav", "show.raw.txt", "show.mkv"})
@@ -226,6 +228,7 @@ TEST_F(WholeShow, WithoutASoundCardTheShowIsTheSameInSilence) {
     options.answers = "n2";
     options.frameLimit = 10 * platform::kRetracesPerSecond;
     options.raw = (folder.path() / "quiet.raw").string();
+    options.frameHashes = true;
     const auto quiet = capture::capture(options);
     ASSERT_TRUE(quiet.ok) << quiet.error;
     ASSERT_EQ(quiet.frames, options.frameLimit);
@@ -240,6 +243,7 @@ TEST_F(WholeShow, WithoutASoundCardTheShowIsTheSameInSilence) {
 TEST_F(WholeShow, TheTimeOfDayChangesOnlyTheRandomRevealsAndTheDissolve) {
     capture::CaptureOptions options;
     options.timeOfDay = {.hours = 21, .minutes = 34, .seconds = 56, .hundredths = 78};
+    options.frameHashes = true;
     const auto other = capture::capture(options);
     ASSERT_TRUE(other.ok) << other.error;
     EXPECT_EQ(other.seed, 0x384E'1522u);

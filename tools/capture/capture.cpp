@@ -115,7 +115,7 @@ platform::VirtualConfig machineConfig(const CaptureOptions& options, const Scrat
     config.environment = {{"ULTRASND", "220"}};
     config.timeOfDay = options.timeOfDay;
     config.directory = scratch.introFolder().string();
-    config.recordScanouts = false;  // the recorder hashes each frame itself, once
+    config.recordScanouts = false;  // the recorder hashes the frames, when asked to
     config.onScanout = [&recorder](std::int64_t retrace, const platform::Scanout& scanout) {
         recorder.scanout(retrace, scanout);
     };
@@ -155,7 +155,7 @@ CaptureResult capture(const CaptureOptions& options) {
     try {
         ScratchFolder scratch;
         Sinks sinks = makeSinks(options, scratch, progress);
-        Recorder recorder(sinks, options.frameLimit, progress);
+        Recorder recorder(sinks, options.frameLimit, options.frameHashes, progress);
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
         result.exitCode = intro::runIntro(machine);
         throwIfInterrupted();

@@ -27,6 +27,7 @@ struct CaptureOptions {
 
     std::string ffmpeg = "ffmpeg";  // the encoder command, looked up in PATH without a slash
     bool progress = false;          // show progress on stderr
+    bool frameHashes = false;       // keep each frame's hash in the result (for checks)
 
     bool needsEncoder() const { return !video.empty() || !mp4.empty(); }
     bool writesAnything() const {

@@ -5,9 +5,10 @@
 
 namespace capture {
 
-Recorder::Recorder(Sinks& sinks, std::int64_t frameLimit, Progress& progress)
+Recorder::Recorder(Sinks& sinks, std::int64_t frameLimit, bool keepHashes, Progress& progress)
     : sinks_(sinks),
       frameLimit_(frameLimit),
+      keepHashes_(keepHashes),
       progress_(progress),
       timeline_([this](std::span<const std::int16_t> stereo) {
           toEverySink([stereo](FrameSink& sink) { sink.sound(stereo); });
@@ -33,7 +34,8 @@ void Recorder::scanout(std::int64_t retrace, const platform::Scanout& scanout) {
     timeline_.releaseUpTo(frameStartSample(frames_));
     toEverySink([&](FrameSink& sink) { sink.frame(frames_, scanout); });
     ++frames_;
-    hashes_.push_back(platform::hashScanout(scanout));
+    if (keepHashes_)
+        hashes_.push_back(platform::hashScanout(scanout));
     progress_.frameDone(frames_);
 }
 

@@ -18,8 +18,8 @@ using Sinks = std::vector<std::unique_ptr<FrameSink>>;
 
 class Recorder {
   public:
-    // frameLimit: -1 records every frame.
-    Recorder(Sinks& sinks, std::int64_t frameLimit, Progress& progress);
+    // frameLimit: -1 records every frame. keepHashes: hash each frame for frameHashes().
+    Recorder(Sinks& sinks, std::int64_t frameLimit, bool keepHashes, Progress& progress);
 
     // Every scanout the machine records, with its retrace number.
     void scanout(std::int64_t retrace, const platform::Scanout& scanout);
@@ -30,7 +30,7 @@ class Recorder {
     // True once the frame limit is reached or a sink has failed: the show may end.
     bool done() const { return failure_ || (frameLimit_ >= 0 && frames_ >= frameLimit_); }
     std::int64_t frames() const { return frames_; }
-    // platform::hashScanout of each frame recorded.
+    // platform::hashScanout of each frame recorded, when asked to keep them.
     const std::vector<std::uint64_t>& frameHashes() const { return hashes_; }
 
     // Hands on the last frame's sound and completes every sink. Rethrows a sink's failure.
@@ -42,6 +42,7 @@ class Recorder {
 
     Sinks& sinks_;
     std::int64_t frameLimit_;
+    bool keepHashes_;
     Progress& progress_;
     AudioTimeline timeline_;
     bool musicHeard_ = false;
