@@ -20,6 +20,14 @@ constexpr std::uint8_t componentToByte(std::uint8_t value) {
     return static_cast<std::uint8_t>((six << 2) | (six >> 4));
 }
 
+// The 256 colour registers with 8-bit components, red, green and blue of each in turn.
+inline std::array<std::uint8_t, kColourTableBytes> colourBytes(const ColourRegisters& colours) {
+    std::array<std::uint8_t, kColourTableBytes> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = componentToByte(colours[i]);
+    return bytes;
+}
+
 // The 256 colour registers as 0xAARRGGBB pixels (alpha opaque).
 inline std::array<std::uint32_t, kColourCount> pixelColours(const ColourRegisters& colours) {
     std::array<std::uint32_t, kColourCount> pixels{};
@@ -48,9 +56,7 @@ inline constexpr std::size_t kRgbFrameBytes = 3 * std::size_t{kScreenBytes};
 
 // The scanout as 8-bit RGB, three bytes a pixel, row by row from the top.
 inline void scanoutToRgb(const Scanout& scanout, std::vector<std::uint8_t>& rgb) {
-    std::array<std::uint8_t, kColourTableBytes> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = componentToByte(scanout.colours[i]);
+    const auto levels = colourBytes(scanout.colours);
     rgb.resize(kRgbFrameBytes);
     std::uint8_t* out = rgb.data();
     for (const std::uint8_t index : scanout.pixels) {

@@ -119,11 +119,12 @@ platform::VirtualConfig machineConfig(const CaptureOptions& options, const Scrat
     config.onScanout = [&recorder](std::int64_t retrace, const platform::Scanout& scanout) {
         recorder.scanout(retrace, scanout);
     };
-    config.onAudioStart = [&recorder](std::int64_t unit, platform::AudioOutput output) {
-        recorder.musicStarts(unit, output == platform::AudioOutput::Device);
+    config.onAudioStart = [&recorder](std::int64_t sample, platform::AudioOutput output) {
+        recorder.musicStarts(sample, output == platform::AudioOutput::Device);
     };
     config.onSound = [&recorder](std::span<const float> stereo) { recorder.music(stereo); };
     config.stopRequested = [&recorder] { return recorder.done() || interruptSignal() != 0; };
+    config.soundAhead = true;
     return config;
 }
 

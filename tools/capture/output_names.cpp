@@ -22,11 +22,20 @@ std::string resolved(const std::string& name) {
     return (folder / path.filename()).string();
 }
 
-// A link at the name is replaced like a file; a folder cannot be.
-void checkNotAFolder(const std::string& name) {
+// A file at the name is replaced, and so is a link to a file (or to nothing), never what it
+// points to; a folder, a device, a FIFO or a socket is not replaced, nor a link to one.
+void checkReplaceable(const std::string& name) {
     struct stat status {};
-    if (::lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (::lstat(name.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return;
+    if (S_ISLNK(status.st_mode) && ::stat(name.c_str(), &status) != 0)
+        return;
+    if (S_ISDIR(status.st_mode))
         throw CaptureError("cannot write " + name + ": it is a folder");
+    if (!S_ISREG(status.st_mode))
+        throw CaptureError("cannot write " + name +
+                           ": it is not a regular file (a device, a FIFO or a socket), which "
+                           "the capture never replaces");
 }
 
 void sameFile(const std::string& first, const std::string& second) {
@@ -61,7 +70,7 @@ std::vector<std::string> outputNames(const CaptureOptions& options) {
 void checkOutputNames(const std::vector<std::string>& names) {
     std::map<std::string, std::string> byPath;
     for (const std::string& name : names) {
-        checkNotAFolder(name);
+        checkReplaceable(name);
         const auto [at, added] = byPath.emplace(resolved(name), name);
         if (!added)
             sameFile(at->second, name);

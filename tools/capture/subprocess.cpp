@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "capture/interrupt.h"
 #include "capture/output_file.h"
@@ -19,6 +24,48 @@ extern char** environ;
 
 namespace capture {
 namespace {
+
+// How long a child may take to end once told to, before it is killed.
+constexpr auto kEndingTime = std::chrono::seconds(2);
+
+// The child's error log, with room for its messages taken up front: a child that fails because
+// the scratch folder's file system is full can still say so.
+int openErrorLog(const std::string& path) {
+    constexpr off_t kMessageRoom = 64 * 1024;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw CaptureError("cannot write " + path + ": " + std::strerror(errno));
+    ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kMessageRoom);  // best effort: a log may do without
+    return fd;
+}
+
+// Ends a child that was told to end (or ended by itself): a stopped one is woken to take the
+// signal, and one still there after kEndingTime is killed. Its wait status.
+int endChild(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    const auto deadline = std::chrono::steady_clock::now() + kEndingTime;
+    int status = 0;
+    while (true) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR))
+            return status;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// True when the file system holding `file` has no room left.
+bool folderIsFull(const std::string& file) {
+    struct statvfs space {};
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    return ::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0;
+}
 
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
@@ -41,8 +88,8 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
     const std::string output = files_.output.empty() ? "/dev/null" : files_.output;
     posix_spawn_file_actions_addopen(&spawn.actions, 1, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&spawn.actions, 2, files_.errorLog.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errorLog = openErrorLog(files_.errorLog);
+    posix_spawn_file_actions_adddup2(&spawn.actions, errorLog, 2);
     if (files_.fd3 >= 0)
         posix_spawn_file_actions_adddup2(&spawn.actions, files_.fd3, 3);
     std::vector<char*> args;
@@ -52,6 +99,7 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
     const int error =
         ::posix_spawn(&pid_, program_.c_str(), &spawn.actions, nullptr, args.data(), environ);
     ::close(ends[0]);
+    ::close(errorLog);
     if (error != 0) {
         pid_ = -1;
         closeInput();
@@ -61,10 +109,8 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
 
 Subprocess::~Subprocess() {
     closeInput();
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0)
+        endChild(pid_);
 }
 
 void Subprocess::closeInput() {
@@ -93,8 +139,10 @@ int Subprocess::finish() {
     closeInput();
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR)
-        if (interruptSignal() != 0)
-            ::kill(pid_, SIGTERM);
+        if (interruptSignal() != 0) {
+            status = endChild(pid_);
+            break;
+        }
     pid_ = -1;
     throwIfInterrupted();
     if (WIFSIGNALED(status))
@@ -109,7 +157,9 @@ std::string Subprocess::errorTail() const {
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
     if (lines.empty())
-        return "no message";
+        return folderIsFull(files_.errorLog)
+                   ? "no message, and the file system of its scratch folder (in TMPDIR) is full"
+                   : "no message";
     std::ostringstream tail;
     const std::size_t first = lines.size() > kLines ? lines.size() - kLines : 0;
     for (std::size_t i = first; i < lines.size(); ++i)
@@ -126,7 +176,13 @@ void run(const std::vector<std::string>& argv, const ChildFiles& files, const st
 }
 
 std::optional<std::string> findExecutable(const std::string& name) {
-    const auto runnable = [](const std::string& path) { return ::access(path.c_str(), X_OK) == 0; };
+    const auto runnable = [](const std::string& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               ::access(path.c_str(), X_OK) == 0;
+    };
+    if (name.empty())
+        return std::nullopt;
     if (name.find('/') != std::string::npos)
         return runnable(name) ? std::optional(name) : std::nullopt;
     const char* path = std::getenv("PATH");

@@ -24,7 +24,7 @@ class Subprocess {
   public:
     // Throws CaptureError when the program cannot be started.
     Subprocess(const std::vector<std::string>& argv, ChildFiles files);
-    ~Subprocess();  // a child still running is terminated
+    ~Subprocess();  // a child still running is terminated (killed if it does not end in time)
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
 
@@ -52,7 +52,7 @@ class Subprocess {
 void run(const std::vector<std::string>& argv, const ChildFiles& files, const std::string& what);
 
 // The path of `name`: itself when it holds a slash, else the first match in PATH; nothing when
-// no executable file is found.
+// no executable regular file is found (an empty name finds nothing, never a folder of PATH).
 std::optional<std::string> findExecutable(const std::string& name);
 
 }  // namespace capture

@@ -17,7 +17,8 @@ constexpr std::size_t kPal8FrameBytes = platform::kScreenBytes + kPaletteBytes;
 // files.
 const std::vector<std::string> kBitExact = {"-fflags", "+bitexact", "-flags", "+bitexact"};
 
-// The result goes to the open part file handed on as descriptor 3.
+// The result goes to (and is read back from) the open part file handed on as descriptor 3: no
+// helper ever sees the file's name, which it might read as an option.
 const std::string kResult = "/dev/fd/3";
 
 std::vector<std::string> ffmpegCommand(const std::string& ffmpeg) {
@@ -184,8 +185,9 @@ void VideoEncoder::checkResult() {
     progress_.stage("ffprobe: counting the frames of " + file_.path());
     const std::string counted = work_ + "-count.txt";
     run({*probe, "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-         "stream=nb_read_packets", "-of", "csv=p=0", file_.partPath()},
-        {.errorLog = work_ + "-count.log", .output = counted}, "reading " + file_.path());
+         "stream=nb_read_packets", "-of", "csv=p=0", kResult},
+        {.errorLog = work_ + "-count.log", .output = counted, .fd3 = file_.descriptor()},
+        "reading " + file_.path());
     const std::string frames = firstLine(counted);
     if (frames != std::to_string(framesSent_))
         throw CaptureError(ffmpeg_ + " wrote " + (frames.empty() ? "no" : frames) +
