@@ -135,14 +135,38 @@ void Subprocess::write(std::span<const std::uint8_t> bytes) {
     }
 }
 
+bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(input_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void Subprocess::end() {
+    if (pid_ > 0)
+        endStatus_ = endChild(pid_);
+    pid_ = -1;
+}
+
 int Subprocess::finish() {
     closeInput();
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR)
+    int status = endStatus_;
+    // Polled, so that an interruption is seen whenever it came, even before the wait began.
+    while (pid_ > 0) {
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_ || (ended < 0 && errno != EINTR))
+            break;
         if (interruptSignal() != 0) {
             status = endChild(pid_);
             break;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     pid_ = -1;
     throwIfInterrupted();
     if (WIFSIGNALED(status))

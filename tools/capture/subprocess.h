@@ -31,12 +31,19 @@ class Subprocess {
     // Throws CaptureError (after waiting for the child's end) when the child no longer reads
     // or the capture is interrupted.
     void write(std::span<const std::uint8_t> bytes);
+    // Writes all of `bytes` from a thread that is not the one owning this child: false when the
+    // child no longer reads. Never waits for the child's end nor looks for interruptions.
+    bool feed(std::span<const std::uint8_t> bytes);
+    // Ends the child now, waking a stopped one and killing one that does not end in time; the
+    // pipe stays open (a feed() under way returns false). finish() then gives its status.
+    void end();
     // Closes the pipe and waits for the child: its exit code, or 128 + the signal that ended it.
     // Interrupted, it ends the child and throws CaptureError.
     int finish();
 
     // The last lines of the child's error output.
     std::string errorTail() const;
+    const std::string& program() const { return program_; }
 
   private:
     void closeInput();
@@ -44,7 +51,8 @@ class Subprocess {
     std::string program_;
     ChildFiles files_;
     pid_t pid_ = -1;
-    int input_ = -1;  // the pipe's write end
+    int endStatus_ = 0;  // the wait status, once end() has reaped the child
+    int input_ = -1;     // the pipe's write end
 };
 
 // Runs a program to its end with nothing on its input. Throws CaptureError, saying what it was

@@ -1,5 +1,6 @@
 #include "capture/video_encoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,9 @@ std::vector<std::string> ffmpegCommand(const std::string& ffmpeg) {
     return {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
 }
 
+// The frames' encoder, from pipe:0 into `output` in `container`.
 std::vector<std::string> frameEncoder(const std::string& ffmpeg, const VideoFormat& format,
-                                      const std::string& output) {
+                                      const std::string& output, const std::string& container) {
     const std::string size =
         std::to_string(platform::kScreenWidth) + "x" + std::to_string(platform::kScreenHeight);
     const std::string rate = std::to_string(format.framesPerSecond);
@@ -38,11 +40,19 @@ std::vector<std::string> frameEncoder(const std::string& ffmpeg, const VideoForm
                                  "-framerate", rate});
     args.insert(args.end(), {"-i", "pipe:0"});
     args.insert(args.end(), format.frames.begin(), format.frames.end());
+    args.insert(args.end(), format.colour.begin(), format.colour.end());
     args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    // NUT keeps the exact frame rate (Matroska would round the times to milliseconds).
-    args.insert(args.end(), {"-f", "nut", output});
+    args.insert(args.end(), {"-f", container, output});
     return args;
 }
+
+// NUT keeps the exact frame rate (Matroska would round the times to milliseconds).
+const std::string kStream = "nut";
+
+// The segments of the shared video: about one for each of this many encoders at once, each at
+// least a second long. A fixed number, so every machine cuts the video alike.
+constexpr std::int64_t kSegments = 8;
+constexpr std::int64_t kShortestSegment = 60;
 
 std::vector<std::string> soundEncoder(const std::string& ffmpeg, const VideoFormat& format,
                                       const std::string& output) {
@@ -51,15 +61,19 @@ std::vector<std::string> soundEncoder(const std::string& ffmpeg, const VideoForm
                              "2", "-i", "pipe:0"});
     args.insert(args.end(), format.sound.begin(), format.sound.end());
     args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    args.insert(args.end(), {"-f", "nut", output});
+    args.insert(args.end(), {"-f", kStream, output});
     return args;
 }
 
 std::vector<std::string> joiner(const std::string& ffmpeg, const VideoFormat& format,
                                 const std::string& frames, const std::string& sound) {
     auto args = ffmpegCommand(ffmpeg);
+    if (format.input == FrameInput::Palette)  // the segments' H.264 stream carries no times
+        args.insert(args.end(),
+                    {"-framerate", std::to_string(format.framesPerSecond), "-f", "h264"});
     args.insert(args.end(),
                 {"-i", frames, "-i", sound, "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
+    args.insert(args.end(), format.colour.begin(), format.colour.end());
     args.insert(args.end(), format.muxer.begin(), format.muxer.end());
     args.insert(args.end(), kBitExact.begin(), kBitExact.end());
     args.insert(args.end(), {"-f", format.container, kResult});
@@ -84,21 +98,29 @@ VideoFormat losslessVideo() {
             .input = FrameInput::Png,
             .frames = {"-c:v", "copy", "-aspect", "4:3"},
             .sound = {"-c:a", "flac"},
+            .colour = {"-colorspace", "rgb", "-color_range", "pc", "-color_primaries", "bt709",
+                       "-color_trc", "iec61966-2-1"},
             .muxer = {},
             .container = "matroska"};
 }
 
 // The fastest of x264's settings, with the entropy coder and transform of the high profile put
-// back: a third faster than its next setting, for a file a third larger.
+// back: a third faster than its next setting, for a file a third larger. Two threads for each
+// of the encoders that run at once. The scaling converts to 8-bit RGB first, so the matrix is
+// the one asked for (from palette frames ffmpeg would take BT.601's).
 VideoFormat shareableVideo() {
-    return {
-        .framesPerSecond = 60,
-        .frames = {"-vf", "scale=1600:1200:flags=neighbor,setsar=1,format=yuv420p", "-c:v",
-                   "libx264", "-preset", "ultrafast", "-x264-params", "cabac=1:8x8dct=1:deblock=1",
-                   "-crf", "16", "-profile:v", "high", "-pix_fmt", "yuv420p"},
-        .sound = {"-c:a", "aac", "-b:a", "256k"},
-        .muxer = {"-movflags", "+faststart"},
-        .container = "mp4"};
+    return {.framesPerSecond = 60,
+            .frames = {"-vf",
+                       "format=bgr0,scale=1600:1200:flags=neighbor:out_color_matrix=bt709:"
+                       "out_range=tv,setsar=1,format=yuv420p",
+                       "-c:v", "libx264", "-preset", "ultrafast", "-x264-params",
+                       "cabac=1:8x8dct=1:deblock=1", "-crf", "16", "-profile:v", "high",
+                       "-pix_fmt", "yuv420p", "-threads", "2"},
+            .sound = {"-c:a", "aac", "-b:a", "256k"},
+            .colour = {"-colorspace", "bt709", "-color_range", "tv", "-color_primaries", "bt709",
+                       "-color_trc", "bt709"},
+            .muxer = {"-movflags", "+faststart", "-video_track_timescale", "60"},
+            .container = "mp4"};
 }
 
 std::int64_t videoFramesOf(std::int64_t frame, int framesPerSecond) {
@@ -116,20 +138,28 @@ std::optional<std::string> findProbe(const std::string& ffmpeg) {
 }
 
 VideoEncoder::VideoEncoder(const std::string& path, VideoFormat format, std::string ffmpeg,
-                           std::string work, Progress& progress)
+                           std::string work, std::int64_t expectedFrames, Progress& progress)
     : format_(std::move(format)),
       ffmpeg_(std::move(ffmpeg)),
       work_(std::move(work)),
       progress_(progress),
       file_(path),
       soundEncoder_(soundEncoder(ffmpeg_, format_, work_ + "-sound.nut"),
-                    {.errorLog = work_ + "-sound.log"}),
-      encoder_(frameEncoder(ffmpeg_, format_, work_ + "-frames.nut"),
-               {.errorLog = work_ + "-frames.log"}) {
-    if (format_.input == FrameInput::Png)
-        png_.emplace([this](std::span<const std::uint8_t> png) { encoder_.write(png); });
-    else
-        frame_.resize(kPal8FrameBytes);
+                    {.errorLog = work_ + "-sound.log"}) {
+    if (format_.input == FrameInput::Png) {
+        encoder_.emplace(frameEncoder(ffmpeg_, format_, work_ + "-frames.nut", kStream),
+                         ChildFiles{.errorLog = work_ + "-frames.log"});
+        png_.emplace([this](std::span<const std::uint8_t> png) { encoder_->write(png); });
+        return;
+    }
+    const std::int64_t videoFrames =
+        ceilDiv(expectedFrames * format_.framesPerSecond, platform::kRetracesPerSecond);
+    segments_.emplace(
+        [this](const std::string& output) {
+            return frameEncoder(ffmpeg_, format_, output, "h264");
+        },
+        std::max(kShortestSegment, ceilDiv(videoFrames, kSegments)), work_ + "-segment");
+    frame_.resize(kPal8FrameBytes);
 }
 
 void VideoEncoder::frame(std::int64_t index, const platform::Scanout& scanout) {
@@ -152,20 +182,29 @@ void VideoEncoder::sendPalette(const platform::Scanout& scanout, std::int64_t co
     std::memcpy(frame_.data(), scanout.pixels.data(), platform::kScreenBytes);
     std::memcpy(frame_.data() + platform::kScreenBytes, palette.data(), kPaletteBytes);
     for (std::int64_t copy = 0; copy < copies; ++copy)
-        encoder_.write(frame_);
+        segments_->frame(frame_);
 }
 
 void VideoEncoder::finish(const ShowSummary&) {
-    if (png_)
-        png_->finish();
     progress_.stage("ffmpeg: the last frames of " + file_.path());
-    finishEncoding(encoder_, "the frames");
+    const std::string frames = finishFrames();
     finishEncoding(soundEncoder_, "the sound");
     progress_.stage("ffmpeg: joining frames and sound into " + file_.path());
-    run(joiner(ffmpeg_, format_, work_ + "-frames.nut", work_ + "-sound.nut"),
+    run(joiner(ffmpeg_, format_, frames, work_ + "-sound.nut"),
         {.errorLog = work_ + "-join.log", .fd3 = file_.descriptor()},
         "joining frames and sound into " + file_.path());
     checkResult();
+}
+
+std::string VideoEncoder::finishFrames() {
+    if (segments_) {
+        const std::string frames = work_ + "-frames.h264";
+        segments_->finish(frames);
+        return frames;
+    }
+    png_->finish();
+    finishEncoding(*encoder_, "the frames");
+    return work_ + "-frames.nut";
 }
 
 void VideoEncoder::finishEncoding(Subprocess& encoder, const std::string& what) {
