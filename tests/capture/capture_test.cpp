@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -525,6 +530,30 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.raw = dir + "/r";
          },
          "r.wav: it is a folder"},
+        {"a device",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/show.raw";
+             o.sheet = "/dev/null";
+         },
+         "/dev/null: it is not a regular file"},
+        {"a FIFO",
+         [](auto& o, const auto& dir) {
+             ::mkfifo((dir + "/fifo").c_str(), 0600);
+             o.sheet = dir + "/fifo";
+         },
+         "fifo: it is not a regular file"},
+        {"a link to a device",
+         [](auto& o, const auto& dir) {
+             fs::create_symlink("/dev/null", dir + "/null");
+             o.sheet = dir + "/null";
+         },
+         "null: it is not a regular file"},
+        {"an empty encoder name",
+         [](auto& o, const auto& dir) {
+             o.video = dir + "/show.mkv";
+             o.ffmpeg = "";
+         },
+         "cannot find "},
         {"a missing temporary folder",
          [](auto& o, const auto& dir) {
              o.raw = dir + "/show.raw";
@@ -569,11 +598,11 @@ TEST(CaptureFailure, LinksAreNeverFollowed) {
     EXPECT_EQ(fs::file_size(folder.path() / "show.raw"), 35 * kRecordBytes);
 }
 
-// SIGINT, SIGTERM or SIGHUP during a capture stop it: every part file and the temporary folder
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT during a capture stop it: every part file and the temporary folder
 // are removed, and the result names the signal (the tool exits with 128 + it).
 TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
     for (const auto& [signal, name] :
-         {std::pair{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}}) {
+         {std::pair{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "QUIT"}}) {
         const support::TempDir folder;
         const support::TempDir temporary;
         const TemporaryFolderSetting setting(temporary.path().string());
@@ -592,6 +621,44 @@ TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
         EXPECT_TRUE(folder.empty()) << name;
         EXPECT_TRUE(temporary.empty()) << name;
     }
+}
+
+// An encoder that stops (SIGSTOP) and ignores SIGTERM does not hold the capture: once
+// interrupted, it ends within a few seconds, every child gone and everything removed.
+TEST(CaptureFailure, AStoppedEncoderDoesNotHoldAnInterruptedCapture) {
+    const support::TempDir folder;
+    const support::TempDir temporary;
+    const TemporaryFolderSetting setting(temporary.path().string());
+    capture::CaptureOptions options;
+    options.frameLimit = 700;
+    options.video = (folder.path() / "show.mkv").string();
+    options.ffmpeg = fakeEncoder(
+        temporary.path(), "trap '' TERM; kill -s INT $PPID; kill -s STOP $$; exec sleep 60");
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = capture::capture(options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    fs::remove(options.ffmpeg);
+    EXPECT_EQ(result.signal, SIGINT) << result.error;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_TRUE(folder.empty());
+    EXPECT_TRUE(temporary.empty());
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
+}
+
+// Names that a helper could read as an option, or that leave no room for a part suffix, are
+// written like any other.
+TEST(CaptureFailure, NamesThatHelpersMightMisreadAreWritten) {
+    const support::TempDir folder;
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path());
+    capture::CaptureOptions options;
+    options.frameLimit = 35;
+    options.video = "-v.mkv";
+    options.sheet = std::string(NAME_MAX - 4, 's') + ".png";  // the longest name there is
+    const auto result = capture::capture(options);
+    fs::current_path(before);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"-v.mkv", options.sheet}));
 }
 
 TEST(CaptureFailure, WithoutFfmpegTheOtherOutputsStillWork) {
