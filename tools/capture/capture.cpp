@@ -139,12 +139,16 @@ std::string lastWords(const platform::VirtualMachine& machine) {
     return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
 }
 
-void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMachine& machine) {
+void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMachine& machine,
+                  const ScratchFolder& scratch) {
     if (exitCode == 0 && frames > 0)
         return;
+    // The intro writes its module file into the scratch folder: a full one is the likely cause.
+    const bool full = fileSystemIsFull(scratch.introFolder().string());
     throw CaptureError("the intro ended with exit code " + std::to_string(exitCode) + " after " +
                        std::to_string(frames) + " frames; its last words: \"" + lastWords(machine) +
-                       "\"");
+                       "\"" +
+                       (full ? " (the file system of the temporary folder, TMPDIR, is full)" : ""));
 }
 
 }  // namespace
@@ -162,7 +166,7 @@ CaptureResult capture(const CaptureOptions& options) {
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
         result.exitCode = intro::runIntro(machine);
         throwIfInterrupted();
-        checkShowRan(result.exitCode, recorder.frames(), machine);
+        checkShowRan(result.exitCode, recorder.frames(), machine, scratch);
         ShowSummary show{.timeOfDay = options.timeOfDay, .seed = result.seed};
         recorder.finish(show);
         commitEverySink(sinks);

@@ -60,13 +60,6 @@ int endChild(pid_t pid) {
     }
 }
 
-// True when the file system holding `file` has no room left.
-bool folderIsFull(const std::string& file) {
-    struct statvfs space {};
-    const std::string folder = std::filesystem::path(file).parent_path().string();
-    return ::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0;
-}
-
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
     SpawnActions() { posix_spawn_file_actions_init(&actions); }
@@ -181,7 +174,7 @@ std::string Subprocess::errorTail() const {
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
     if (lines.empty())
-        return folderIsFull(files_.errorLog)
+        return fileSystemIsFull(std::filesystem::path(files_.errorLog).parent_path().string())
                    ? "no message, and the file system of its scratch folder (in TMPDIR) is full"
                    : "no message";
     std::ostringstream tail;
@@ -197,6 +190,11 @@ void run(const std::vector<std::string>& argv, const ChildFiles& files, const st
     if (status != 0)
         throw CaptureError(argv.at(0) + " failed (exit code " + std::to_string(status) + ") " +
                            what + ": " + child.errorTail());
+}
+
+bool fileSystemIsFull(const std::string& folder) {
+    struct statvfs space {};
+    return ::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0;
 }
 
 std::optional<std::string> findExecutable(const std::string& name) {

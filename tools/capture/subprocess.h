@@ -59,6 +59,9 @@ class Subprocess {
 // doing (`what`) and with its messages, unless it exits with 0.
 void run(const std::vector<std::string>& argv, const ChildFiles& files, const std::string& what);
 
+// True when the file system holding `folder` has no room left (a likely cause of a failure).
+bool fileSystemIsFull(const std::string& folder);
+
 // The path of `name`: itself when it holds a slash, else the first match in PATH; nothing when
 // no executable regular file is found (an empty name finds nothing, never a folder of PATH).
 std::optional<std::string> findExecutable(const std::string& name);
