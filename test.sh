@@ -2,7 +2,8 @@
 # Builds everything (installing what it needs) and runs every test.
 #   ./test.sh             the normal build, and the web version in headless Chromium
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
-#   ./test.sh --tsan      the live machine's tests (label `live`) with ThreadSanitizer
+#   ./test.sh --tsan      the live machine's tests and the captures (labels `live`, `capture`)
+#                         with ThreadSanitizer
 # INTRO_WERROR=ON makes warnings errors. Arguments after the mode go to ctest
 # (e.g. `./test.sh -- -LE slow` leaves out the slow tests).
 set -euo pipefail
@@ -23,8 +24,8 @@ case "$mode" in
   --tsan)
     build="$here/build-tsan"
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_TSAN=ON -DINTRO_BENCH=OFF)
-    targets=(intro intro_live_tests)
-    tests=(-L live)
+    targets=(intro intro_live_tests intro-capture intro_tests)
+    tests=(-L 'live|capture')
     ;;
 esac
 if [[ "$mode" == "--sanitize" || "$mode" == "--tsan" ]]; then
