@@ -71,28 +71,52 @@ struct SpawnActions {
 Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
     : program_(argv.at(0)), files_(std::move(files)) {
     std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading is reported by write()
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        throw CaptureError(std::string("cannot make a pipe: ") + std::strerror(errno));
-    input_ = ends[1];
-    ::fcntl(input_, F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
+    // Each descriptor handed on is first copied above the ones it goes to, so that no hand-on
+    // overwrites the source of a later one (a part file open as descriptor 4, say).
+    std::vector<int> handedOn;
+    const auto closeHandedOn = [&handedOn] {
+        for (const int fd : handedOn)
+            ::close(fd);
+    };
     SpawnActions spawn;
-    posix_spawn_file_actions_adddup2(&spawn.actions, ends[0], 0);
+    const auto handOn = [&](int fd, int target) {
+        const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        if (high < 0) {
+            closeHandedOn();
+            closeInput();
+            throw CaptureError(std::string("cannot hand on a file: ") + std::strerror(errno));
+        }
+        handedOn.push_back(high);
+        posix_spawn_file_actions_adddup2(&spawn.actions, high, target);
+    };
+    const int inputCount = files_.secondInput ? 2 : 1;
+    for (int input = 0; input < inputCount; ++input) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            closeHandedOn();
+            closeInput();
+            throw CaptureError(std::string("cannot make a pipe: ") + std::strerror(errno));
+        }
+        inputs_[input] = ends[1];
+        ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
+        handOn(ends[0], input == 0 ? 0 : 4);
+        ::close(ends[0]);
+    }
+    const int errorLog = openErrorLog(files_.errorLog);
+    handOn(errorLog, 2);
+    ::close(errorLog);
+    if (files_.fd3 >= 0)
+        handOn(files_.fd3, 3);
     const std::string output = files_.output.empty() ? "/dev/null" : files_.output;
     posix_spawn_file_actions_addopen(&spawn.actions, 1, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errorLog = openErrorLog(files_.errorLog);
-    posix_spawn_file_actions_adddup2(&spawn.actions, errorLog, 2);
-    if (files_.fd3 >= 0)
-        posix_spawn_file_actions_adddup2(&spawn.actions, files_.fd3, 3);
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     const int error =
         ::posix_spawn(&pid_, program_.c_str(), &spawn.actions, nullptr, args.data(), environ);
-    ::close(ends[0]);
-    ::close(errorLog);
+    closeHandedOn();
     if (error != 0) {
         pid_ = -1;
         closeInput();
@@ -107,37 +131,39 @@ Subprocess::~Subprocess() {
 }
 
 void Subprocess::closeInput() {
-    if (input_ >= 0)
-        ::close(input_);
-    input_ = -1;
-}
-
-void Subprocess::write(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(input_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            throwIfInterrupted();
-            continue;
-        }
-        if (written < 0) {
-            const int status = finish();
-            throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
-                               "): " + errorTail());
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    for (int& input : inputs_) {
+        if (input >= 0)
+            ::close(input);
+        input = -1;
     }
 }
 
-bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
+bool Subprocess::writeAll(Input input, std::span<const std::uint8_t> bytes, bool watch) {
+    const int fd = inputs_[input == Input::Second ? 1 : 0];
     while (!bytes.empty()) {
-        const ssize_t written = ::write(input_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            if (watch)
+                throwIfInterrupted();
             continue;
+        }
         if (written < 0)
             return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+void Subprocess::write(std::span<const std::uint8_t> bytes, Input input) {
+    if (writeAll(input, bytes, true))
+        return;
+    const int status = finish();
+    throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
+                       "): " + errorTail());
+}
+
+bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
+    return writeAll(Input::First, bytes, false);
 }
 
 void Subprocess::end() {

@@ -1,11 +1,12 @@
 // A child program started from an argument vector (never through a shell), fed through a pipe
-// on its standard input. Its standard output is discarded or goes to a file; its error output
+// on its standard input (and, if asked, a second one as its descriptor 4, ffmpeg's pipe:4). Its standard output is discarded or goes to a file; its error output
 // goes to a log file, for the message when it fails. It may be handed one open file as
 // descriptor 3 (/dev/fd/3), to write an output it must not open by name.
 #pragma once
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,7 +19,11 @@ struct ChildFiles {
     std::string errorLog;  // its standard error
     std::string output;    // its standard output ("": discarded)
     int fd3 = -1;          // handed on as its descriptor 3 (-1: none)
+    bool secondInput = false;  // a second input pipe, as its descriptor 4
 };
+
+// Which of the child's input pipes.
+enum class Input { First, Second };
 
 class Subprocess {
   public:
@@ -30,14 +35,14 @@ class Subprocess {
 
     // Throws CaptureError (after waiting for the child's end) when the child no longer reads
     // or the capture is interrupted.
-    void write(std::span<const std::uint8_t> bytes);
+    void write(std::span<const std::uint8_t> bytes, Input input = Input::First);
     // Writes all of `bytes` from a thread that is not the one owning this child: false when the
     // child no longer reads. Never waits for the child's end nor looks for interruptions.
     bool feed(std::span<const std::uint8_t> bytes);
     // Ends the child now, waking a stopped one and killing one that does not end in time; the
     // pipe stays open (a feed() under way returns false). finish() then gives its status.
     void end();
-    // Closes the pipe and waits for the child: its exit code, or 128 + the signal that ended it.
+    // Closes the pipes and waits for the child: its exit code, or 128 + the signal that ended it.
     // Interrupted, it ends the child and throws CaptureError.
     int finish();
 
@@ -47,12 +52,15 @@ class Subprocess {
 
   private:
     void closeInput();
+    // Writes all of `bytes`; false when the child no longer reads. `watch`: an interruption
+    // ends the wait (throws).
+    bool writeAll(Input input, std::span<const std::uint8_t> bytes, bool watch);
 
     std::string program_;
     ChildFiles files_;
     pid_t pid_ = -1;
     int endStatus_ = 0;  // the wait status, once end() has reaped the child
-    int input_ = -1;     // the pipe's write end
+    std::array<int, 2> inputs_{-1, -1};  // the pipes' write ends
 };
 
 // Runs a program to its end with nothing on its input. Throws CaptureError, saying what it was

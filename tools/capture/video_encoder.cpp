@@ -26,28 +26,55 @@ std::vector<std::string> ffmpegCommand(const std::string& ffmpeg) {
     return {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
 }
 
-// The frames' encoder, from pipe:0 into `output` in `container`.
-std::vector<std::string> frameEncoder(const std::string& ffmpeg, const VideoFormat& format,
-                                      const std::string& output, const std::string& container) {
+// How the frames come in, on pipe:0.
+std::vector<std::string> frameInput(const VideoFormat& format) {
     const std::string size =
         std::to_string(platform::kScreenWidth) + "x" + std::to_string(platform::kScreenHeight);
     const std::string rate = std::to_string(format.framesPerSecond);
-    auto args = ffmpegCommand(ffmpeg);
     if (format.input == FrameInput::Png)
-        args.insert(args.end(), {"-f", "image2pipe", "-framerate", rate, "-c:v", "png"});
-    else
-        args.insert(args.end(), {"-f", "rawvideo", "-pixel_format", "pal8", "-video_size", size,
-                                 "-framerate", rate});
-    args.insert(args.end(), {"-i", "pipe:0"});
-    args.insert(args.end(), format.frames.begin(), format.frames.end());
-    args.insert(args.end(), format.colour.begin(), format.colour.end());
-    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    args.insert(args.end(), {"-f", container, output});
+        // Probed on a few bytes: ffmpeg reads no other input while it probes this one.
+        return {"-f",          "image2pipe", "-probesize", "32", "-analyzeduration", "0",
+                "-framerate", rate,         "-c:v",       "png", "-i",              "pipe:0"};
+    return {"-f",          "rawvideo", "-pixel_format", "pal8", "-video_size", size,
+            "-framerate", rate,       "-i",            "pipe:0"};
+}
+
+// How the sound comes in, on `pipe`.
+std::vector<std::string> soundInput(const std::string& pipe) {
+    return {"-f", "s16le", "-ar", std::to_string(platform::kSampleRate), "-ac", "2", "-i", pipe};
+}
+
+void append(std::vector<std::string>& args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+}
+
+// One segment's encoder, from pipe:0 into `output` as a bare H.264 stream.
+std::vector<std::string> segmentEncoder(const std::string& ffmpeg, const VideoFormat& format,
+                                        const std::string& output) {
+    auto args = ffmpegCommand(ffmpeg);
+    append(args, frameInput(format));
+    append(args, format.frames);
+    append(args, format.colour);
+    append(args, kBitExact);
+    append(args, {"-f", "h264", output});
     return args;
 }
 
-// NUT keeps the exact frame rate (Matroska would round the times to milliseconds).
-const std::string kStream = "nut";
+// The PNG frames (pipe:0) and the sound (pipe:4) into the result at once: ffmpeg reads each
+// input on a thread of its own, and both come in step, the sound of a frame before it.
+std::vector<std::string> storingEncoder(const std::string& ffmpeg, const VideoFormat& format) {
+    auto args = ffmpegCommand(ffmpeg);
+    append(args, frameInput(format));
+    append(args, soundInput("pipe:4"));
+    append(args, {"-map", "0:v:0", "-map", "1:a:0"});
+    append(args, format.frames);
+    append(args, format.sound);
+    append(args, format.colour);
+    append(args, format.muxer);
+    append(args, kBitExact);
+    append(args, {"-f", format.container, kResult});
+    return args;
+}
 
 // The segments of the shared video: about one for each of this many encoders at once, each at
 // least a second long. A fixed number, so every machine cuts the video alike.
@@ -57,26 +84,24 @@ constexpr std::int64_t kShortestSegment = 60;
 std::vector<std::string> soundEncoder(const std::string& ffmpeg, const VideoFormat& format,
                                       const std::string& output) {
     auto args = ffmpegCommand(ffmpeg);
-    args.insert(args.end(), {"-f", "s16le", "-ar", std::to_string(platform::kSampleRate), "-ac",
-                             "2", "-i", "pipe:0"});
-    args.insert(args.end(), format.sound.begin(), format.sound.end());
-    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    args.insert(args.end(), {"-f", kStream, output});
+    append(args, soundInput("pipe:0"));
+    append(args, format.sound);
+    append(args, kBitExact);
+    append(args, {"-f", "nut", output});
     return args;
 }
 
+// The segments' frames (a bare H.264 stream, which carries no times) and the sound into the
+// result, as they are.
 std::vector<std::string> joiner(const std::string& ffmpeg, const VideoFormat& format,
                                 const std::string& frames, const std::string& sound) {
     auto args = ffmpegCommand(ffmpeg);
-    if (format.input == FrameInput::Palette)  // the segments' H.264 stream carries no times
-        args.insert(args.end(),
-                    {"-framerate", std::to_string(format.framesPerSecond), "-f", "h264"});
-    args.insert(args.end(),
-                {"-i", frames, "-i", sound, "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
-    args.insert(args.end(), format.colour.begin(), format.colour.end());
-    args.insert(args.end(), format.muxer.begin(), format.muxer.end());
-    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    args.insert(args.end(), {"-f", format.container, kResult});
+    append(args, {"-framerate", std::to_string(format.framesPerSecond), "-f", "h264", "-i", frames,
+                  "-i", sound, "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
+    append(args, format.colour);
+    append(args, format.muxer);
+    append(args, kBitExact);
+    append(args, {"-f", format.container, kResult});
     return args;
 }
 
@@ -143,21 +168,21 @@ VideoEncoder::VideoEncoder(const std::string& path, VideoFormat format, std::str
       ffmpeg_(std::move(ffmpeg)),
       work_(std::move(work)),
       progress_(progress),
-      file_(path),
-      soundEncoder_(soundEncoder(ffmpeg_, format_, work_ + "-sound.nut"),
-                    {.errorLog = work_ + "-sound.log"}) {
+      file_(path) {
     if (format_.input == FrameInput::Png) {
-        encoder_.emplace(frameEncoder(ffmpeg_, format_, work_ + "-frames.nut", kStream),
-                         ChildFiles{.errorLog = work_ + "-frames.log"});
+        encoder_.emplace(storingEncoder(ffmpeg_, format_),
+                         ChildFiles{.errorLog = work_ + "-store.log",
+                                    .fd3 = file_.descriptor(),
+                                    .secondInput = true});
         png_.emplace([this](std::span<const std::uint8_t> png) { encoder_->write(png); });
         return;
     }
+    soundEncoder_.emplace(soundEncoder(ffmpeg_, format_, work_ + "-sound.nut"),
+                          ChildFiles{.errorLog = work_ + "-sound.log"});
     const std::int64_t videoFrames =
         ceilDiv(expectedFrames * format_.framesPerSecond, platform::kRetracesPerSecond);
     segments_.emplace(
-        [this](const std::string& output) {
-            return frameEncoder(ffmpeg_, format_, output, "h264");
-        },
+        [this](const std::string& output) { return segmentEncoder(ffmpeg_, format_, output); },
         std::max(kShortestSegment, ceilDiv(videoFrames, kSegments)), work_ + "-segment");
     frame_.resize(kPal8FrameBytes);
 }
@@ -173,8 +198,12 @@ void VideoEncoder::frame(std::int64_t index, const platform::Scanout& scanout) {
 
 void VideoEncoder::sound(std::span<const std::int16_t> stereo) {
     static_assert(std::endian::native == std::endian::little, "the sound is piped as s16le");
-    soundEncoder_.write(
-        {reinterpret_cast<const std::uint8_t*>(stereo.data()), stereo.size_bytes()});
+    const std::span<const std::uint8_t> bytes{reinterpret_cast<const std::uint8_t*>(stereo.data()),
+                                              stereo.size_bytes()};
+    if (soundEncoder_)
+        soundEncoder_->write(bytes);
+    else
+        encoder_->write(bytes, Input::Second);
 }
 
 void VideoEncoder::sendPalette(const platform::Scanout& scanout, std::int64_t copies) {
@@ -187,24 +216,19 @@ void VideoEncoder::sendPalette(const platform::Scanout& scanout, std::int64_t co
 
 void VideoEncoder::finish(const ShowSummary&) {
     progress_.stage("ffmpeg: the last frames of " + file_.path());
-    const std::string frames = finishFrames();
-    finishEncoding(soundEncoder_, "the sound");
-    progress_.stage("ffmpeg: joining frames and sound into " + file_.path());
-    run(joiner(ffmpeg_, format_, frames, work_ + "-sound.nut"),
-        {.errorLog = work_ + "-join.log", .fd3 = file_.descriptor()},
-        "joining frames and sound into " + file_.path());
-    checkResult();
-}
-
-std::string VideoEncoder::finishFrames() {
-    if (segments_) {
+    if (png_) {
+        png_->finish();
+        finishEncoding(*encoder_, "the frames and the sound");
+    } else {
         const std::string frames = work_ + "-frames.h264";
         segments_->finish(frames);
-        return frames;
+        finishEncoding(*soundEncoder_, "the sound");
+        progress_.stage("ffmpeg: joining frames and sound into " + file_.path());
+        run(joiner(ffmpeg_, format_, frames, work_ + "-sound.nut"),
+            {.errorLog = work_ + "-join.log", .fd3 = file_.descriptor()},
+            "joining frames and sound into " + file_.path());
     }
-    png_->finish();
-    finishEncoding(*encoder_, "the frames");
-    return work_ + "-frames.nut";
+    checkResult();
 }
 
 void VideoEncoder::finishEncoding(Subprocess& encoder, const std::string& what) {

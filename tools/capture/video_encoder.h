@@ -1,11 +1,11 @@
-// A video with sound, made by runs of ffmpeg: while the show runs, the frames go through pipes,
-// either as PNG pictures we encode (stored as they are, by one run) or as 320 x 200 palette
-// frames for it to encode (each frame's 64,000 colour indices, then its 256 colours as native
+// A video with sound, made by runs of ffmpeg while the show runs. The lossless video: our PNG
+// pictures of the frames and the sound (16-bit stereo) through two pipes into one run that
+// stores the pictures as they are, encodes the sound and writes the file. The shared video:
+// 320 x 200 palette frames (each frame's 64,000 colour indices, then its 256 colours as native
 // 32-bit 0xAARRGGBB words, ffmpeg's raw pal8), cut into segments that several runs encode at
-// once; another run encodes the sound from a pipe of 16-bit stereo; then a last one joins the
-// frames and the sound, without encoding them again. (One pipe per run: ffmpeg never waits on
-// one input while the other is full.) The result is checked: not empty, and, where ffprobe is
-// found, with as many frames as were sent.
+// once, the sound encoded by another run, then the two joined by a last one, without encoding
+// them again. The result is checked: not empty, and, where ffprobe is found, with as many
+// frames as were sent.
 #pragma once
 
 #include <optional>
@@ -68,7 +68,6 @@ class VideoEncoder final : public FrameSink {
   private:
     void sendPalette(const platform::Scanout& scanout, std::int64_t copies);
     void finishEncoding(Subprocess& encoder, const std::string& what);
-    std::string finishFrames();  // the frames' file, complete
     void checkResult();
 
     VideoFormat format_;
@@ -76,9 +75,9 @@ class VideoEncoder final : public FrameSink {
     std::string work_;
     Progress& progress_;
     OutputFile file_;
-    Subprocess soundEncoder_;
-    std::optional<Subprocess> encoder_;         // with FrameInput::Png
+    std::optional<Subprocess> encoder_;         // with FrameInput::Png: frames and sound
     std::optional<PngFrames> png_;              // with FrameInput::Png
+    std::optional<Subprocess> soundEncoder_;    // with FrameInput::Palette
     std::optional<SegmentedFrames> segments_;  // with FrameInput::Palette
     std::vector<std::uint8_t> frame_;           // with FrameInput::Palette
     std::int64_t framesSent_ = 0;
