@@ -29,9 +29,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::hashScanout;
 using platform::Scanout;
 using platform::VirtualMachine;
-using platform::hashScanout;
 
 constexpr std::size_t kRecordBytes = platform::kScreenBytes + platform::kColourTableBytes;
 constexpr std::int64_t kSamplesPerFrame = platform::kSampleRate / platform::kRetracesPerSecond;
@@ -304,9 +304,8 @@ class ShareableVideo : public ::testing::Test {
     static std::string mp4() { return (folder_->path() / "show.mp4").string(); }
     // The video's pictures at 320 x 200, as RGB.
     static std::string pictures(const std::string& decoding) {
-        return commandOutput("ffmpeg -v error -i " + mp4() +
-                             " -vf scale=320:200:flags=neighbor" + decoding +
-                             ",format=rgb24 -f rawvideo -pix_fmt rgb24 -");
+        return commandOutput("ffmpeg -v error -i " + mp4() + " -vf scale=320:200:flags=neighbor" +
+                             decoding + ",format=rgb24 -f rawvideo -pix_fmt rgb24 -");
     }
 
     static support::TempDir* folder_;
@@ -393,7 +392,7 @@ TEST_F(ShareableVideo, HeldPicturesDecodeToTheScanoutColours) {
     for (const char* entry :
          {"color_space=bt709", "color_range=tv", "color_primaries=bt709", "color_transfer=bt709"})
         EXPECT_NE(tags.find(std::string(entry) + "\n"), std::string::npos) << entry << " in\n"
-                                                                          << tags;
+                                                                           << tags;
     const auto tag = [&](const std::string& name, const std::string& untagged) {
         const auto at = tags.find(name + "=");
         if (at == std::string::npos)
@@ -410,9 +409,9 @@ TEST_F(ShareableVideo, HeldPicturesDecodeToTheScanoutColours) {
         ASSERT_EQ(hashScanout(record(*raw_, frame)), hashScanout(record(*raw_, frame + 1)));
         ASSERT_GE(shown.size(), (tick + 1) * kRgbBytes);
         std::int64_t flatPixels = 0;
-        const int error = flatAreaError(
-            record(*raw_, frame), std::string_view(shown).substr(tick * kRgbBytes, kRgbBytes),
-            flatPixels);
+        const int error =
+            flatAreaError(record(*raw_, frame),
+                          std::string_view(shown).substr(tick * kRgbBytes, kRgbBytes), flatPixels);
         EXPECT_GT(flatPixels, 20'000) << "tick " << tick;
         EXPECT_LE(error, 4) << "tick " << tick;
     }
@@ -598,8 +597,8 @@ TEST(CaptureFailure, LinksAreNeverFollowed) {
     EXPECT_EQ(fs::file_size(folder.path() / "show.raw"), 35 * kRecordBytes);
 }
 
-// SIGINT, SIGTERM, SIGHUP or SIGQUIT during a capture stop it: every part file and the temporary folder
-// are removed, and the result names the signal (the tool exits with 128 + it).
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT during a capture stop it: every part file and the temporary
+// folder are removed, and the result names the signal (the tool exits with 128 + it).
 TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
     for (const auto& [signal, name] :
          {std::pair{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "QUIT"}}) {
@@ -632,8 +631,8 @@ TEST(CaptureFailure, AStoppedEncoderDoesNotHoldAnInterruptedCapture) {
     capture::CaptureOptions options;
     options.frameLimit = 700;
     options.video = (folder.path() / "show.mkv").string();
-    options.ffmpeg = fakeEncoder(
-        temporary.path(), "trap '' TERM; kill -s INT $PPID; kill -s STOP $$; exec sleep 60");
+    options.ffmpeg = fakeEncoder(temporary.path(),
+                                 "trap '' TERM; kill -s INT $PPID; kill -s STOP $$; exec sleep 60");
     const auto start = std::chrono::steady_clock::now();
     const auto result = capture::capture(options);
     const auto took = std::chrono::steady_clock::now() - start;

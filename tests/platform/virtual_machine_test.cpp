@@ -131,8 +131,8 @@ TEST(VirtualMachine, RecordingSamplesFallWhereTheirTimesAre) {
         EXPECT_EQ(VirtualMachine::recordingSampleOfRetrace(100, 100 + retrace), sample) << retrace;
     }
     const std::int64_t start = 100 * VirtualMachine::kUnitsPerRetrace;
-    const std::pair<std::int64_t, std::int64_t> times[] = {
-        {0, 0}, {1, 1}, {7, 1}, {8, 2}, {-1, 0}, {-7, -1}, {-8, -1}, {-14, -2}};
+    const std::pair<std::int64_t, std::int64_t> times[] = {{0, 0},  {1, 1},   {7, 1},   {8, 2},
+                                                           {-1, 0}, {-7, -1}, {-8, -1}, {-14, -2}};
     for (const auto& [offset, sample] : times)
         EXPECT_EQ(VirtualMachine::recordingSample(100, start + offset), sample) << offset;
 }

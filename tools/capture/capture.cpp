@@ -79,8 +79,7 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Pro
         sinks.push_back(std::make_unique<Stills>(options.stillPrefix, options.stills));
     if (!options.sheet.empty())
         sinks.push_back(std::make_unique<ContactSheet>(options.sheet));
-    const std::int64_t frames =
-        options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames;
+    const std::int64_t frames = options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames;
     if (!options.video.empty())
         sinks.push_back(std::make_unique<VideoEncoder>(options.video, losslessVideo(), ffmpeg,
                                                        scratch.file("video"), frames, progress));

@@ -7,7 +7,9 @@
 namespace capture {
 
 RawDump::RawDump(const std::string& path)
-    : frames_(path), wav_(rawSoundName(path)), summary_(rawSummaryName(path)),
+    : frames_(path),
+      wav_(rawSoundName(path)),
+      summary_(rawSummaryName(path)),
       writer_([this](std::span<const std::uint8_t> bytes) { frames_.write(bytes); }) {}
 
 void RawDump::frame(std::int64_t, const platform::Scanout& scanout) {

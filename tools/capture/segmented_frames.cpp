@@ -47,8 +47,8 @@ void SegmentedFrames::frame(std::span<const std::uint8_t> bytes) {
     if (frames_ % framesPerSegment_ == 0) {
         const std::size_t index = segments_.size();
         const std::string output = numbered(work_, index, ".h264");
-        segments_.push_back(std::make_unique<Segment>(
-            command_(output), numbered(work_, index, ".log"), output));
+        segments_.push_back(
+            std::make_unique<Segment>(command_(output), numbered(work_, index, ".log"), output));
     }
     ++frames_;
     Segment& segment = *segments_.back();
@@ -77,8 +77,8 @@ void SegmentedFrames::finish(const std::string& output) {
         const int status = segment->encoder.finish();
         if (status != 0)
             throw CaptureError(segment->encoder.program() + " failed (exit code " +
-                               std::to_string(status) + ") encoding the frames: " +
-                               segment->encoder.errorTail());
+                               std::to_string(status) +
+                               ") encoding the frames: " + segment->encoder.errorTail());
     }
     std::ofstream joined(output, std::ios::binary | std::ios::trunc);
     for (const auto& segment : segments_)

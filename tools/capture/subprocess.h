@@ -1,7 +1,8 @@
 // A child program started from an argument vector (never through a shell), fed through a pipe
-// on its standard input (and, if asked, a second one as its descriptor 4, ffmpeg's pipe:4). Its standard output is discarded or goes to a file; its error output
-// goes to a log file, for the message when it fails. It may be handed one open file as
-// descriptor 3 (/dev/fd/3), to write an output it must not open by name.
+// on its standard input (and, if asked, a second one as its descriptor 4, ffmpeg's pipe:4). Its
+// standard output is discarded or goes to a file; its error output goes to a log file, for the
+// message when it fails. It may be handed one open file as descriptor 3 (/dev/fd/3), to write an
+// output it must not open by name.
 #pragma once
 
 #include <sys/types.h>
@@ -16,9 +17,9 @@
 namespace capture {
 
 struct ChildFiles {
-    std::string errorLog;  // its standard error
-    std::string output;    // its standard output ("": discarded)
-    int fd3 = -1;          // handed on as its descriptor 3 (-1: none)
+    std::string errorLog;      // its standard error
+    std::string output;        // its standard output ("": discarded)
+    int fd3 = -1;              // handed on as its descriptor 3 (-1: none)
     bool secondInput = false;  // a second input pipe, as its descriptor 4
 };
 
@@ -59,7 +60,7 @@ class Subprocess {
     std::string program_;
     ChildFiles files_;
     pid_t pid_ = -1;
-    int endStatus_ = 0;  // the wait status, once end() has reaped the child
+    int endStatus_ = 0;                  // the wait status, once end() has reaped the child
     std::array<int, 2> inputs_{-1, -1};  // the pipes' write ends
 };
 

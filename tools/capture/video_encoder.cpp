@@ -33,10 +33,11 @@ std::vector<std::string> frameInput(const VideoFormat& format) {
     const std::string rate = std::to_string(format.framesPerSecond);
     if (format.input == FrameInput::Png)
         // Probed on a few bytes: ffmpeg reads no other input while it probes this one.
-        return {"-f",          "image2pipe", "-probesize", "32", "-analyzeduration", "0",
-                "-framerate", rate,         "-c:v",       "png", "-i",              "pipe:0"};
-    return {"-f",          "rawvideo", "-pixel_format", "pal8", "-video_size", size,
-            "-framerate", rate,       "-i",            "pipe:0"};
+        return {"-f", "image2pipe", "-probesize", "32",   "-analyzeduration",
+                "0",  "-framerate", rate,         "-c:v", "png",
+                "-i", "pipe:0"};
+    return {"-f", "rawvideo", "-pixel_format", "pal8", "-video_size", size, "-framerate",
+            rate, "-i",       "pipe:0"};
 }
 
 // How the sound comes in, on `pipe`.
@@ -139,8 +140,8 @@ VideoFormat shareableVideo() {
                        "format=bgr0,scale=1600:1200:flags=neighbor:out_color_matrix=bt709:"
                        "out_range=tv,setsar=1,format=yuv420p",
                        "-c:v", "libx264", "-preset", "ultrafast", "-x264-params",
-                       "cabac=1:8x8dct=1:deblock=1", "-crf", "16", "-profile:v", "high",
-                       "-pix_fmt", "yuv420p", "-threads", "2"},
+                       "cabac=1:8x8dct=1:deblock=1", "-crf", "16", "-profile:v", "high", "-pix_fmt",
+                       "yuv420p", "-threads", "2"},
             .sound = {"-c:a", "aac", "-b:a", "256k"},
             .colour = {"-colorspace", "bt709", "-color_range", "tv", "-color_primaries", "bt709",
                        "-color_trc", "bt709"},
@@ -170,10 +171,10 @@ VideoEncoder::VideoEncoder(const std::string& path, VideoFormat format, std::str
       progress_(progress),
       file_(path) {
     if (format_.input == FrameInput::Png) {
-        encoder_.emplace(storingEncoder(ffmpeg_, format_),
-                         ChildFiles{.errorLog = work_ + "-store.log",
-                                    .fd3 = file_.descriptor(),
-                                    .secondInput = true});
+        encoder_.emplace(
+            storingEncoder(ffmpeg_, format_),
+            ChildFiles{
+                .errorLog = work_ + "-store.log", .fd3 = file_.descriptor(), .secondInput = true});
         png_.emplace([this](std::span<const std::uint8_t> png) { encoder_->write(png); });
         return;
     }

@@ -75,11 +75,11 @@ class VideoEncoder final : public FrameSink {
     std::string work_;
     Progress& progress_;
     OutputFile file_;
-    std::optional<Subprocess> encoder_;         // with FrameInput::Png: frames and sound
-    std::optional<PngFrames> png_;              // with FrameInput::Png
-    std::optional<Subprocess> soundEncoder_;    // with FrameInput::Palette
+    std::optional<Subprocess> encoder_;        // with FrameInput::Png: frames and sound
+    std::optional<PngFrames> png_;             // with FrameInput::Png
+    std::optional<Subprocess> soundEncoder_;   // with FrameInput::Palette
     std::optional<SegmentedFrames> segments_;  // with FrameInput::Palette
-    std::vector<std::uint8_t> frame_;           // with FrameInput::Palette
+    std::vector<std::uint8_t> frame_;          // with FrameInput::Palette
     std::int64_t framesSent_ = 0;
 };
 
