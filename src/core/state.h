@@ -16,6 +16,12 @@
 //   ylarivi      upper row (the upper wave edge)       alarivi     lower row (the lower one)
 //   FONTTITAULU  font table                            EYEJOKU, KIELIJOKU  the eye, the tongue
 //   xlc, xhc     low and high column counters          i           counter
+// The show's routines keep their names too, as written: rasteri (wait for the retrace),
+// setpalette, pset, line, makebanks, fadestep, calcsincos, draweye, drawtongue, writeline,
+// dissolvegrid, calc3d, dotheheilutus (waving), drawcube, the music waits waitstart, waitpos,
+// waitahead and waitchanges, script and ending; its player's Play, Position and Stop are the
+// methods `play`, `position` and `stop`. Every other name follows the naming rule in
+// CONTRIBUTING.md.
 #pragma once
 
 #include <array>
