@@ -20,6 +20,7 @@ test_packages=(
 )
 ci_packages=(
   clang-format                                # the format check
+  shellcheck nodejs                           # the scripts' check, the page's JavaScript syntax
 )
 web_packages=(
   g++ cmake ninja-build libopenmpt-dev        # the host's build tool, the library's version

@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --web
-# shellcheck source=web-env.sh
+# shellcheck source=scripts/web-env.sh
 source "$here/web-env.sh"
 
 prefix="$(web_libopenmpt_prefix)"
