@@ -27,6 +27,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/assets.h"
+
 namespace core {
 
 // One colour record (`p1`): red, green, blue, each 0..63.
@@ -92,7 +94,7 @@ struct State {
     std::array<std::uint16_t, 320> alarivi{};
 
     // Working copy of the font (`FONTTITAULU`, 42 glyphs of 256 bytes).
-    std::array<std::uint8_t, 10752> FONTTITAULU{};
+    std::array<std::uint8_t, assets::kFonttiBytes> FONTTITAULU{};
 
     // Sprite buffers of the face animation: the eye (256 bytes) and the tongue frame (792 bytes
     // used of 793).
