@@ -6,9 +6,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$here/build-web"
-libopenmpt="$("$here/scripts/web-deps.sh")"
+"$here/scripts/web-deps.sh"
 # shellcheck source=scripts/web-env.sh
 source "$here/scripts/web-env.sh"
+libopenmpt="$(web_libopenmpt_prefix)"
 
 # The data-block embedder runs during the build, so it is built for this machine.
 embed="$build/host/embed"
