@@ -479,6 +479,12 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.ffmpeg = "/bin/false";
          },
          "/bin/false"},
+        {"the shared video's encoders that fail",
+         [](auto& o, const auto& dir) {
+             o.mp4 = dir + "/show.mp4";
+             o.ffmpeg = "/bin/false";
+         },
+         "/bin/false"},
         {"an encoder that reads everything and writes nothing",
          [](auto& o, const auto& dir) {
              o.video = dir + "/show.mkv";

@@ -60,6 +60,9 @@ void SegmentedFrames::frame(std::span<const std::uint8_t> bytes) {
 }
 
 void SegmentedFrames::failed(Segment& segment) {
+    // Interrupted while waiting for room, the feeder may still be writing: the segment's own
+    // end stops it. Otherwise its write failed and its thread is gone.
+    throwIfInterrupted();
     const int status = segment.encoder.finish();
     throw CaptureError(segment.encoder.program() + " stopped encoding (exit code " +
                        std::to_string(status) + "): " + segment.encoder.errorTail());
