@@ -41,13 +41,15 @@ store_pngs() {
 }
 
 : >"$work/times"
-for i in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
   rm -f "$work"/show.* "$work"/copy-* "$work/limit.mkv"
-  echo "raw $(seconds "$capture" --raw "$work/show.raw")" >>"$work/times"
-  echo "dd $(seconds write_raw_bytes)" >>"$work/times"
-  echo "video $(seconds "$capture" --video "$work/show.mkv")" >>"$work/times"
-  echo "ffmpeg-png $(seconds store_pngs)" >>"$work/times"
-  echo "mp4 $(seconds "$capture" --mp4 "$work/show.mp4")" >>"$work/times"
+  {
+    echo "raw $(seconds "$capture" --raw "$work/show.raw")"
+    echo "dd $(seconds write_raw_bytes)"
+    echo "video $(seconds "$capture" --video "$work/show.mkv")"
+    echo "ffmpeg-png $(seconds store_pngs)"
+    echo "mp4 $(seconds "$capture" --mp4 "$work/show.mp4")"
+  } >>"$work/times"
 done
 cat "$work/times"
 for what in raw dd video ffmpeg-png mp4; do
@@ -55,4 +57,4 @@ for what in raw dd video ffmpeg-png mp4; do
 done | awk '{ m[$1] = $2; print "median", $1, $2, "s" }
   END { printf "raw %.2f x its limit; video %.2f x its limit; mp4 %.1f x real time (67.97 s)\n",
         m["raw"] / m["dd"], m["video"] / m["ffmpeg-png"], 67.97 / m["mp4"] }'
-ls -l "$work"/show.raw "$work"/show.raw.wav "$work"/show.mkv "$work"/show.mp4 "$work/limit.mkv" | awk '{ print $5, $9 }'
+for f in show.raw show.raw.wav show.mkv show.mp4 limit.mkv; do echo "$(stat -c %s "$work/$f") bytes $f"; done
