@@ -62,7 +62,9 @@ std::vector<std::string> segmentEncoder(const std::string& ffmpeg, const VideoFo
 }
 
 // The PNG frames (pipe:0) and the sound (pipe:4) into the result at once: ffmpeg reads each
-// input on a thread of its own, and both come in step, the sound of a frame before it.
+// input on a thread of its own once both are open, and the sound runs ahead of the pictures by
+// at most the few dozen frames being encoded, far less than its pipe holds, so neither pipe
+// waits on the other.
 std::vector<std::string> storingEncoder(const std::string& ffmpeg, const VideoFormat& format) {
     auto args = ffmpegCommand(ffmpeg);
     append(args, frameInput(format));
