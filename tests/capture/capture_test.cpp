@@ -553,6 +553,14 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.sheet = dir + "/null";
          },
          "null: it is not a regular file"},
+        {"standard output", [](auto& o, const auto&) { o.sheet = "/dev/stdout"; },
+         "/dev/stdout: it leads to an open descriptor"},
+        {"a link to an open descriptor",
+         [](auto& o, const auto& dir) {
+             fs::create_symlink("/proc/self/fd/0", dir + "/input");
+             o.sheet = dir + "/input";
+         },
+         "input: it leads to an open descriptor"},
         {"an empty encoder name",
          [](auto& o, const auto& dir) {
              o.video = dir + "/show.mkv";
