@@ -4,11 +4,10 @@ order, and it ends with the farewell."""
 import statistics
 import unittest
 
+import engines
 import intro_page
 import show_frames
-from browser import Browser
 from intro_page import page_text, screen_text, wait_for_phase
-from site_server import SiteServer
 
 ANSWERS, TIME = "n2", "12:34:56.78"
 SHOW_SECONDS = 70
@@ -19,7 +18,7 @@ class ShowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.native = intro_page.reference("--answers", ANSWERS, "--time", TIME)
-        with SiteServer(intro_page.site_folder()) as server, Browser() as browser:
+        with engines.site_server(intro_page.site_folder()) as server, engines.launch() as browser:
             browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}"))
             cls.started = wait_for_phase(browser, ["show", "ended", "error"], 30)
             cls.ended = wait_for_phase(browser, ["ended", "error"], 2 * SHOW_SECONDS)

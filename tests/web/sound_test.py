@@ -7,10 +7,9 @@ import pathlib
 import tempfile
 import unittest
 
+import engines
 import intro_page
-from browser import Browser
 from intro_page import wait_for_phase
-from site_server import SiteServer
 
 SECONDS = 2
 TOLERANCE = 1e-6
