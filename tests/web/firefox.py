@@ -2,7 +2,9 @@
 itself on a WebSocket: no separate driver program, nothing to download.
 
 The browser picks a free port and writes it into the profile (WebDriverBiDiServer.json); the
-profile, with the preferences below, lives in a fresh temporary folder removed on close."""
+profile, with the preferences below, lives in a fresh temporary folder removed on close. Firefox's
+audio context runs only where a sound server answers: with `sound`, it plays into a private
+PulseAudio's null sink."""
 
 import json
 import os
@@ -15,6 +17,7 @@ import threading
 import time
 
 from driver import AS_JSON, BrowserError, Driver, Messages, ctrl_c_actions, key_actions
+from null_sink import NullSink
 from websocket import WebSocket, WebSocketError
 
 START_SECONDS = 60
@@ -55,6 +58,8 @@ class Firefox(Driver):
         self.messages = Messages()
         self._socket = None
         self._reader = None
+        self.null_sink = NullSink() if sound else None
+        environment = {**os.environ, **(self.null_sink.environment if sound else {})}
         preferences = {**PREFERENCES, **(SOUND_PREFERENCES if sound else SILENT_PREFERENCES)}
         pathlib.Path(self.profile, "user.js").write_text(
             "".join(f"user_pref({json.dumps(k)}, {json.dumps(v)});\n" for k, v in preferences.items())
@@ -66,6 +71,7 @@ class Firefox(Driver):
             stdin=subprocess.DEVNULL,
             stdout=self.stderr,
             stderr=self.stderr,
+            env=environment,
             start_new_session=True,
         )
         try:
@@ -122,6 +128,8 @@ class Firefox(Driver):
             self._socket.close()
             self._reader.join(timeout=5)
         shutil.rmtree(self.profile, ignore_errors=True)
+        if self.null_sink is not None:
+            self.null_sink.close()
         self.close_stderr()
 
     # ---- protocol -----------------------------------------------------------------------
