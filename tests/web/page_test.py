@@ -9,6 +9,9 @@ import intro_page
 from intro_page import encoded, page_text, screen_text, wait_for_phase
 
 SETTLED = ("dialog", "show", "ended", "error")
+# Notes the document's fullscreen events in __fullscreen.
+WATCH_FULLSCREEN = """(window.__fullscreen = [], ["fullscreenchange", "fullscreenerror"].forEach(
+  (kind) => document.addEventListener(kind, () => __fullscreen.push(kind))), true)"""
 
 
 def shows(browser, phase, text, timeout):
@@ -89,6 +92,25 @@ class PageTest(unittest.TestCase):
             self.assertAlmostEqual(retraces / elapsed, 70, delta=10)
             warnings = browser.console_warnings()
             self.assertEqual(len(warnings), 1, warnings)
+            self.assert_clean(browser)
+
+    def test_a_key_in_the_show_toggles_fullscreen_where_the_browser_allows_it(self):
+        # Headless Firefox has the interface but refuses every request: the show goes on.
+        with engines.launch() as browser:
+            self.open(browser, "answers=n2")
+            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            if not browser.evaluate("!!document.documentElement.requestFullscreen"):
+                self.skipTest(f"{browser.engine} has no fullscreen: keys in the show do nothing")
+            browser.evaluate(WATCH_FULLSCREEN)
+            browser.type_keys("f")
+            if browser.wait_for("__fullscreen.length && __fullscreen", 10) == ["fullscreenerror"]:
+                print(f"{browser.engine}: the browser refused fullscreen")
+            else:
+                self.assertTrue(browser.evaluate("document.fullscreenElement !== null"))
+                browser.type_keys("f")
+                browser.wait_for("!document.fullscreenElement", 10)
+                print(f"{browser.engine}: fullscreen on and off through requestFullscreen")
+            self.assertEqual(intro_page.phase(browser), "show")
             self.assert_clean(browser)
 
     def test_bad_parameters_give_the_native_behaviour_or_a_clear_message(self):
