@@ -3,7 +3,8 @@
 A driver starts its browser (with a fresh profile, removed again by `close`), opens one page,
 and offers: navigate, evaluate (a JavaScript expression's value; promises are awaited), wait_for,
 type_keys and press_ctrl_c (as a keyboard would type them), console_errors and
-console_warnings, requested_urls, and process_ids (the browser's process tree). When the browser
+console_warnings, requested_urls, process_ids (the browser's process tree) and helpers (the
+processes beside it that serve it, by name: an X server, a sound server). When the browser
 cannot start or stops answering, the error carries what the browser itself said on its standard
 error."""
 
@@ -14,6 +15,7 @@ import threading
 import time
 
 STDERR_LINES = 12  # of the browser's own output, quoted in an error
+LONG_WAIT_SECONDS, LONG_WAIT_POLL = 2, 0.25
 CONTROL = "\ue009"  # WebDriver's key value for Control
 
 # A JavaScript expression's value as JSON text, for the engines whose protocol returns values in
@@ -118,6 +120,7 @@ class Driver:
         # Appended to by the browser whatever the offset of this side's reading.
         self.stderr = tempfile.TemporaryFile(mode="a+b", prefix="intro-web-stderr-")
         self.process = None
+        self.helpers = {}
 
     def __enter__(self):
         return self
@@ -150,8 +153,10 @@ class Driver:
     # ---- shared behaviour -------------------------------------------------------------------
     def wait_for(self, expression, timeout, poll=0.05):
         """Polls `expression` until it is truthy; returns its value. A failed evaluation (the
-        document being replaced, the page's objects not there yet) counts as not yet."""
-        deadline = time.monotonic() + timeout
+        document being replaced, the page's objects not there yet) counts as not yet. After the
+        first seconds it polls less often, to leave the page alone during a long wait."""
+        started = time.monotonic()
+        deadline = started + timeout
         last_error = None
         while True:
             try:
@@ -160,9 +165,10 @@ class Driver:
                     return value
             except BrowserError as error:
                 last_error = error
-            if time.monotonic() > deadline:
+            now = time.monotonic()
+            if now > deadline:
                 raise BrowserError(f"still false after {timeout} s: {expression} ({last_error})")
-            time.sleep(poll)
+            time.sleep(poll if now - started < LONG_WAIT_SECONDS else LONG_WAIT_POLL)
 
     def process_ids(self):
         return process_tree(self.process.pid)

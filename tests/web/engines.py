@@ -32,10 +32,11 @@ def launch(sound=False, name=None):
     return Browser(sound=sound)
 
 
-def site_server(folder, name=None):
-    """The test server for `folder`, with what the engine's driver needs in each page."""
+def site_server(folder, name=None, head_script=""):
+    """The test server for `folder`, with what the engine's driver needs first in each page,
+    then `head_script`."""
     if (name or engine()) == "webkit":
         from webkit import WATCH
 
-        return SiteServer(folder, head_script=WATCH)
-    return SiteServer(folder)
+        head_script = WATCH + ";\n" + head_script
+    return SiteServer(folder, head_script=head_script)

@@ -58,12 +58,28 @@ class Firefox(Driver):
         self.messages = Messages()
         self._socket = None
         self._reader = None
-        self.null_sink = NullSink() if sound else None
-        environment = {**os.environ, **(self.null_sink.environment if sound else {})}
+        self.null_sink = None
+        try:
+            self._start(sound, window)
+            self._connect()
+            self.command("session.new", {"capabilities": {}})
+            self.command(
+                "session.subscribe", {"events": ["log.entryAdded", "network.beforeRequestSent"]}
+            )
+            self.context = self.command("browsingContext.getTree", {})["contexts"][0]["context"]
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, sound, window):
+        environment = dict(os.environ)
+        if sound:
+            self.null_sink = NullSink()
+            self.helpers = {"null sink": self.null_sink.process.pid}
+            environment.update(self.null_sink.environment)
         preferences = {**PREFERENCES, **(SOUND_PREFERENCES if sound else SILENT_PREFERENCES)}
-        pathlib.Path(self.profile, "user.js").write_text(
-            "".join(f"user_pref({json.dumps(k)}, {json.dumps(v)});\n" for k, v in preferences.items())
-        )
+        lines = [f"user_pref({json.dumps(k)}, {json.dumps(v)});\n" for k, v in preferences.items()]
+        pathlib.Path(self.profile, "user.js").write_text("".join(lines))
         self.process = subprocess.Popen(
             [firefox_path(), "--headless", "--no-remote", "--profile", self.profile,
              f"--window-size={window[0]},{window[1]}", "--remote-debugging-port=0",
@@ -74,16 +90,6 @@ class Firefox(Driver):
             env=environment,
             start_new_session=True,
         )
-        try:
-            self._connect()
-            self.command("session.new", {"capabilities": {}})
-            self.command(
-                "session.subscribe", {"events": ["log.entryAdded", "network.beforeRequestSent"]}
-            )
-            self.context = self.command("browsingContext.getTree", {})["contexts"][0]["context"]
-        except BaseException:
-            self.close()
-            raise
 
     def _connect(self):
         endpoint = pathlib.Path(self.profile, "WebDriverBiDiServer.json")
@@ -110,6 +116,17 @@ class Firefox(Driver):
 
     def close(self):
         """Ends the browser and every process it started, and removes its profile."""
+        if self.process is not None:
+            self._end_process()
+        if self._socket is not None:
+            self._socket.close()
+            self._reader.join(timeout=5)
+        shutil.rmtree(self.profile, ignore_errors=True)
+        if self.null_sink is not None:
+            self.null_sink.close()
+        self.close_stderr()
+
+    def _end_process(self):
         if self._socket is not None and self.process.poll() is None:
             try:
                 self.command("browser.close", {}, timeout=5)
@@ -124,13 +141,6 @@ class Firefox(Driver):
         except ProcessLookupError:
             pass
         self.process.wait()
-        if self._socket is not None:
-            self._socket.close()
-            self._reader.join(timeout=5)
-        shutil.rmtree(self.profile, ignore_errors=True)
-        if self.null_sink is not None:
-            self.null_sink.close()
-        self.close_stderr()
 
     # ---- protocol -----------------------------------------------------------------------
     def command(self, method, params, timeout=30):
@@ -150,9 +160,6 @@ class Firefox(Driver):
         return self.messages.of(method)
 
     # ---- the page -------------------------------------------------------------------------
-    def add_script_on_load(self, source):
-        self.command("script.addPreloadScript", {"functionDeclaration": f"() => {{{source}}}"})
-
     def navigate(self, url):
         self.command(
             "browsingContext.navigate", {"context": self.context, "url": url, "wait": "interactive"}

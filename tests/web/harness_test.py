@@ -56,14 +56,15 @@ class HarnessTest(unittest.TestCase):
                 browser.evaluate("no_such_name.field")
 
     def test_leaves_no_process_or_profile_behind(self):
-        browser = engines.launch()
-        tree = browser.process_ids()
-        profile = getattr(browser, "profile", None)
-        browser.close()
-        self.assertGreater(len(tree), 1)
-        if profile:
-            self.assertFalse(pathlib.Path(profile).exists())
-        self.assertEqual([pid for pid in tree if running(pid)], [])
+        for sound in (False, True):
+            browser = engines.launch(sound=sound)
+            processes = browser.process_ids() + list(browser.helpers.values())
+            profile = getattr(browser, "profile", None)
+            browser.close()
+            self.assertGreater(len(processes), 1)
+            if profile:
+                self.assertFalse(pathlib.Path(profile).exists())
+            self.assertEqual([pid for pid in processes if running(pid)], [], f"sound {sound}")
 
     def test_a_browser_that_cannot_start_is_quoted(self):
         # A stand-in for the browser that fails as a browser does without its sandbox.

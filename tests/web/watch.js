@@ -6,7 +6,8 @@
 (() => {
   if (window.__introWatch) return;
   const seen = (window.__introWatch = { errors: [], warnings: [], requests: [location.href] });
-  const text = (args) => args.map((a) => (a instanceof Error ? a.stack || String(a) : String(a))).join(' ');
+  const text = (args) =>
+    args.map((a) => (a instanceof Error ? a.stack || String(a) : String(a))).join(' ');
   for (const [method, list, label] of [['error', seen.errors, 'console.error: '],
                                        ['assert', seen.errors, 'console.assert: '],
                                        ['warn', seen.warnings, '']]) {

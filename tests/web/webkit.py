@@ -49,6 +49,7 @@ class WebKit(Driver):
         super().__init__()
         self.session = None
         self.xvfb = Xvfb()
+        self.helpers = {"xvfb": self.xvfb.process.pid}
         try:
             self.port = free_port()
             environment = {**os.environ, "DISPLAY": self.xvfb.display}
