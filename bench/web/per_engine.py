@@ -86,14 +86,14 @@ def silent_show(site, engine, seconds):
 
 
 def compare_pictures(web_scanouts, native_scanouts):
-    """(pictures shown, of them not the virtual machine's, in its order, its pictures
-    skipped)."""
-    web = [h for h, _ in show_frames.runs(web_scanouts)]
-    native = [h for h, _ in show_frames.runs([tuple(s) for s in native_scanouts])]
+    """(pictures shown, the page's retraces of those the virtual machine never shows, whether
+    the others come in its order, how many of its pictures the page skipped)."""
+    web = show_frames.runs(web_scanouts)
+    native = [h for h, _ in show_frames.runs(native_scanouts)]
     known = set(native)
-    foreign = sum(1 for h in web if h not in known)
-    in_order = show_frames.find_in_order(native, [h for h in web if h in known]) is not None
-    return len(web), foreign, in_order, len(set(native) - set(web))
+    foreign = [retrace for h, retrace in web if h not in known]
+    in_order = show_frames.find_in_order(native, [h for h, _ in web if h in known]) is not None
+    return len(web), foreign, in_order, len(known - {h for h, _ in web})
 
 
 def shares_line(results, key):
@@ -116,7 +116,8 @@ def report_engine(site, engine, args, native):
             print(f"    {helper} apart: {shares_line(cpu, helper)}")
     for k, (_, scanouts) in enumerate(shows):
         shown, foreign, in_order, skipped = compare_pictures(scanouts, native)
-        print(f"  show {k + 1}: {shown} pictures, {foreign} not the virtual machine's,"
+        print(f"  show {k + 1}: {shown} pictures, {len(foreign)} not the virtual machine's"
+              f" (at the page's retraces {foreign}),"
               f" {'in' if in_order else 'NOT in'} its order; {skipped} of its pictures skipped")
     sound = [sound_cpu(site, engine, args.cpu_seconds) for _ in range(args.show_runs)]
     print(f"  CPU, show with sound, browser tree: {shares_line(sound, 'browser')}"
@@ -140,7 +141,7 @@ def main():
         sys.exit(f"no site at {site}: build it with ./web.sh --build-only")
     os.environ["INTRO_WEB_REFERENCE"] = args.reference
     native = intro_page.reference("--answers", ANSWERS, "--time", TIME)["scanouts"]
-    print(f"virtual machine: {len(show_frames.runs([tuple(s) for s in native]))} pictures;"
+    print(f"virtual machine: {len(show_frames.runs(native))} pictures;"
           f" cores {os.cpu_count()}")
     for engine in args.engines.split(","):
         report_engine(site, engine, args, native)

@@ -105,9 +105,10 @@ class Messages:
                 self._lock.wait(left)
             return self._replies.pop(ident)
 
-    def of(self, method, key="method"):
+    def of(self, method):
+        """The parameters of every event of `method` so far."""
         with self._lock:
-            return [e["params"] for e in self.events if e.get(key) == method]
+            return [e["params"] for e in self.events if e.get("method") == method]
 
 
 class Driver:
