@@ -50,12 +50,30 @@ def cold_load(site, engine):
     return phases["dialog"], phases["dialog painted"]
 
 
-def browser_cpu(browser, seconds, apart=None):
-    """The CPU share of the browser's tree, and of each process named in `apart`, over the same
-    seconds."""
-    groups = {"browser": lambda: browser.process_ids()}
-    groups.update({name: (lambda pid=pid: [pid]) for name, pid in (apart or {}).items()})
+def process_name(pid):
+    try:
+        return pathlib.Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return "gone"
+
+
+def browser_cpu(browser, seconds, apart):
+    """The CPU share of the browser's tree, of its processes by name (keys "by NAME"), and of
+    each process named in `apart`, over the same seconds."""
+    by_name = {}
+    for pid in browser.process_ids():
+        by_name.setdefault(process_name(pid), []).append(pid)
+    groups = {"browser": browser.process_ids}
+    groups.update({f"by {name}": (lambda pids=pids: pids) for name, pids in by_name.items()})
+    groups.update({name: (lambda pid=pid: [pid]) for name, pid in apart.items()})
     return sample_cpu(groups, seconds)
+
+
+def split_line(results):
+    """The medians of the by-name shares, largest first."""
+    names = {k for r in results for k in r if k.startswith("by ")}
+    split = {k[3:]: round(median([r.get(k, 0) for r in results]), 1) for k in names}
+    return dict(sorted(split.items(), key=lambda item: -item[1]))
 
 
 def sound_cpu(site, engine, seconds):
@@ -88,12 +106,11 @@ def silent_show(site, engine, seconds):
 def compare_pictures(web_scanouts, native_scanouts):
     """(pictures shown, the page's retraces of those the virtual machine never shows, whether
     the others come in its order, how many of its pictures the page skipped)."""
-    web = show_frames.runs(web_scanouts)
-    native = [h for h, _ in show_frames.runs(native_scanouts)]
-    known = set(native)
-    foreign = [retrace for h, retrace in web if h not in known]
-    in_order = show_frames.find_in_order(native, [h for h, _ in web if h in known]) is not None
-    return len(web), foreign, in_order, len(known - {h for h, _ in web})
+    shown = {h for h, _ in show_frames.runs(web_scanouts)}
+    foreign = [r for r, _ in show_frames.foreign_pictures(web_scanouts, native_scanouts)]
+    in_order = show_frames.in_native_order(web_scanouts, native_scanouts)
+    skipped = len({h for _, h in native_scanouts} - shown)
+    return len(show_frames.runs(web_scanouts)), foreign, in_order, skipped
 
 
 def shares_line(results, key):
@@ -111,6 +128,7 @@ def report_engine(site, engine, args, native):
     shows = [silent_show(site, engine, args.cpu_seconds) for _ in range(args.show_runs)]
     cpu = [shares for shares, _ in shows]
     print(f"  CPU, silent show, browser tree: {shares_line(cpu, 'browser')}")
+    print(f"    by process (medians, %): {split_line(cpu)}")
     for helper in ("xvfb",):
         if any(helper in c for c in cpu):
             print(f"    {helper} apart: {shares_line(cpu, helper)}")
@@ -122,6 +140,7 @@ def report_engine(site, engine, args, native):
     sound = [sound_cpu(site, engine, args.cpu_seconds) for _ in range(args.show_runs)]
     print(f"  CPU, show with sound, browser tree: {shares_line(sound, 'browser')}"
           f"  audio {sorted({s['audio'] for s in sound})}")
+    print(f"    by process (medians, %): {split_line(sound)}")
     for helper in ("xvfb", "null sink"):
         if any(helper in s for s in sound):
             print(f"    {helper} apart: {shares_line(sound, helper)}")

@@ -34,6 +34,20 @@ class ShowFramesTest(unittest.TestCase):
             [(3, [str(k) for k in range(3, 7)], list(range(44, 76, 8)))],
         )
 
+    def test_finds_pictures_the_virtual_machine_never_shows_and_the_order(self):
+        native = list(enumerate("abcab"))
+        cases = [
+            ("aabbc", [], True),
+            ("abxc", [(2, "x")], True),  # one foreign picture, the rest in order
+            ("acab", [], True),  # a picture skipped
+            ("acb", [], True),
+            ("cba", [], False),
+        ]
+        for web, foreign, ordered in cases:
+            scanouts = list(enumerate(web))
+            self.assertEqual(show_frames.foreign_pictures(scanouts, native), foreign, web)
+            self.assertEqual(show_frames.in_native_order(scanouts, native), ordered, web)
+
     def test_tells_where_pictures_part_and_which_retraces_lack_a_scanout(self):
         web = list("abcxe")
         self.assertEqual(show_frames.first_difference(web, list("bcde")), (2, "x"))

@@ -46,6 +46,11 @@ class ShowTest(unittest.TestCase):
         self.assertEqual(retraces, sorted(set(retraces)), "scanouts out of order or repeated")
         self.assertEqual(show_frames.missing_retraces(retraces), [], "retraces without a scanout")
 
+    def test_every_picture_is_one_of_the_virtual_machines_in_its_order(self):
+        native = self.native["scanouts"]
+        self.assertEqual(show_frames.foreign_pictures(self.scanouts, native), [])
+        self.assertTrue(show_frames.in_native_order(self.scanouts, native))
+
     def test_held_pictures_are_the_virtual_machines_in_order(self):
         chosen = show_frames.moments(self.native["steps"], self.native["scanouts"])
         retraces = [retrace for _, _, retrace in chosen]
