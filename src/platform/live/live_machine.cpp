@@ -88,8 +88,8 @@ class LiveMachine final : public Machine {
     std::int32_t freeSpace() override { return files_.freeSpace(); }
     TimeOfDay timeOfDay() override;
 
-    FileOpened createFile(std::string_view name, CreateMode mode) override {
-        const FileOpened file = files_.create(name, mode);
+    FileOpened createFile(std::string_view name) override {
+        const FileOpened file = files_.create(name);
         if (file.error == 0)
             noteCreatedFile(name);
         return file;
@@ -97,6 +97,7 @@ class LiveMachine final : public Machine {
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
         return files_.write(file, bytes);
     }
+    DosError emptyFile(FileHandle file) override { return files_.empty(file); }
     DosError closeFile(FileHandle file) override { return files_.close(file); }
     DosError removeFile(std::string_view name) override {
         const DosError error = files_.remove(name);
