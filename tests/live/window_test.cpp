@@ -303,24 +303,44 @@ TEST(LiveWindow, NoSoundDeviceIsOneLineOfOurOwnAndTheShowGoesOn) {
         EXPECT_EQ(intro.output().find(stray), std::string::npos) << stray << intro.output();
 }
 
-TEST(LiveWindow, WithoutADisplayTheProgramSaysSoAndLeavesNothingBehind) {
-    support::TempDir directory;
-    PtyProcess intro(INTRO_BINARY, directory.path().string(),
-                     {{"DISPLAY", std::nullopt},
-                      {"WAYLAND_DISPLAY", std::nullopt},
-                      {"XDG_RUNTIME_DIR", std::nullopt},  // where a default Wayland socket lives
-                      {"SDL_VIDEODRIVER", std::nullopt},
-                      {"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
-    intro.type("n");
-    ASSERT_TRUE(intro.waitFor(kPortPrompt, 2s)) << intro.output();
-    intro.type("2");
-    const std::optional<int> code = intro.waitExit(5s);
-    ASSERT_TRUE(code.has_value()) << "still running, or ended by a signal";
-    EXPECT_NE(*code, 0);
-    EXPECT_NE(intro.output().find("cannot open a window: no display was found"), std::string::npos)
-        << intro.output();
-    EXPECT_TRUE(directory.empty());
+// A display number that no X server holds: no socket stands for it.
+std::string deadDisplay() {
+    int number = 199;
+    while (::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+        ++number;
+    return ":" + std::to_string(number);
+}
+
+// No display named, or one that does not answer: the program says so in its own words before it
+// asks anything, and writes nothing.
+TEST(LiveWindow, WithoutADisplayTheProgramSaysSoBeforeTheDialog) {
+    const std::string dead = deadDisplay();
+    struct Case {
+        const char* what;
+        std::optional<std::string> display;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"none named", std::nullopt,
+         "intro: cannot open a window: no display was found (DISPLAY and WAYLAND_DISPLAY are "
+         "not set)\r\n"},
+        {"one that does not answer", dead,
+         "intro: cannot open a window: the display \"" + dead + "\" (DISPLAY) does not answer\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempDir directory;
+        PtyProcess intro(
+            INTRO_BINARY, directory.path().string(),
+            {{"DISPLAY", c.display},
+             {"WAYLAND_DISPLAY", std::nullopt},
+             {"XDG_RUNTIME_DIR", std::nullopt},  // where a default Wayland socket lives
+             {"SDL_VIDEODRIVER", std::nullopt},
+             {"SDL_AUDIODRIVER", "dummy"}});
+        EXPECT_EQ(intro.waitExit(5s), 1) << intro.output();
+        EXPECT_EQ(intro.output(), c.says);
+        EXPECT_TRUE(directory.empty());
+    }
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Connects to the window system ahead of open(), so that the window comes up sooner; a
-    // failure here is reported by open().
-    void prepare();
+    // Connects to the window system ahead of open(), so that the window comes up sooner and a
+    // display that cannot be reached is known before the dialog. Nothing when connected, or a
+    // one-line reason (as open() gives it) when no window can be had.
+    std::optional<std::string> prepare();
 
     // Opens the window, to be shown from the next show() on; nothing on success, or a one-line
     // reason when it cannot be had.
@@ -36,6 +37,8 @@ class Window {
     bool isOpen() const { return window_ != nullptr; }
 
     // Converts `scanout` into the picture and presents it (with vsync where the driver has it).
+    // Drawing without a GPU reads it again for redraws: it must stay as it is until the next
+    // show() or close().
     void show(const Scanout& scanout);
 
     // The least time between two presents: none with vsync (the present waits for the monitor),
@@ -56,7 +59,7 @@ class Window {
     void logChoice(const std::string& renderer) const;
 
     bool prepared_ = false;
-    bool displayNamed_ = false;  // the environment names a display, or the user chose a driver
+    std::optional<std::string> unreachable_;  // why prepare() found no window system
     bool videoStarted_ = false;  // SDL's video subsystem, held from prepare() or open() on
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -65,7 +68,7 @@ class Window {
     bool surfacePath_ = false;
     SDL_Surface* clearedSurface_ = nullptr;
     PictureScaler scaler_;
-    Scanout shown_{};
+    const Scanout* shown_ = nullptr;
     std::chrono::nanoseconds presentInterval_{0};
 };
 
