@@ -277,30 +277,58 @@ TEST(LiveWindow, AHangUpAsTheShowStartsLeavesNothingBehind) {
     }
 }
 
-// With the card answered but no sound device to be had (ALSA asked for a card that is not
-// there, no XDG_RUNTIME_DIR as in a root shell): the terminal shows the intro's own text, one
-// line saying the music cannot be heard, and none of the libraries' complaints.
-TEST(LiveWindow, NoSoundDeviceIsOneLineOfOurOwnAndTheShowGoesOn) {
+// With the card answered, the sound drivers that cannot open a device (ALSA asked for a card
+// that is not there, PipeWire without a server: no XDG_RUNTIME_DIR, as in a root shell) and the
+// one that announces itself (writing to a file): the terminal shows the intro's own text alone,
+// with one line of its own saying when the music cannot be heard, and none of the libraries'.
+TEST(LiveWindow, OnlyTheIntrosOwnTextReachesTheTerminalWhateverTheSoundDriver) {
     if (!XServer::available())
         GTEST_SKIP() << "Xvfb is not installed";
     XServer server;
     ASSERT_TRUE(server.running());
-    support::TempDir directory;
-    PtyProcess::Environment environment = windowEnvironment(server);
-    environment["SDL_AUDIODRIVER"] = "alsa";
-    environment["ALSA_CARD"] = "NoSuchCard";
-    environment["XDG_RUNTIME_DIR"] = std::nullopt;
-    environment["ULTRASND"] = "220";
-    PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
-    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
-    intro.type("y");
-    ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
-    ASSERT_TRUE(intro.waitFor("the music cannot be heard", 5s)) << intro.output();
-    std::this_thread::sleep_for(500ms);
-    ::kill(intro.pid(), SIGTERM);
-    EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
-    for (const char* stray : {"ALSA lib", "XDG_RUNTIME_DIR", "error:", "CRITICAL"})
-        EXPECT_EQ(intro.output().find(stray), std::string::npos) << stray << intro.output();
+    const std::string kNoSound =
+        "\r\nintro: no sound device can be opened; the music cannot be heard\r\n";
+    struct Case {
+        PtyProcess::Environment driver;
+        std::string says;  // after "Decompressing..", before the text mode clears the terminal
+    };
+    const support::TempDir elsewhere;
+    const std::filesystem::path soundFile = elsewhere.path() / "sound.raw";
+    const Case cases[] = {
+        {{{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "NoSuchCard"}}, kNoSound},
+        {{{"SDL_AUDIODRIVER", "pipewire"}, {"PIPEWIRE_DEBUG", std::nullopt}}, kNoSound},
+        {{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile.string()}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.driver.at("SDL_AUDIODRIVER"));
+        support::TempDir directory;
+        PtyProcess::Environment environment = windowEnvironment(server);
+        for (const auto& [name, value] : c.driver)
+            environment[name] = value;
+        environment["XDG_RUNTIME_DIR"] = std::nullopt;
+        environment["ULTRASND"] = "220";
+        std::error_code ignored;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+        ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+        intro.type("y");
+        ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+        if (c.says.empty()) {  // the sound is on its way to the file
+            const auto until = PtyProcess::Clock::now() + 5s;
+            while (std::filesystem::file_size(soundFile, ignored) == 0 &&
+                   PtyProcess::Clock::now() < until)
+                std::this_thread::sleep_for(20ms);
+            EXPECT_GT(std::filesystem::file_size(soundFile, ignored), 0u);
+        } else {
+            EXPECT_TRUE(intro.waitFor(c.says, 5s)) << intro.output();
+        }
+        ::kill(intro.pid(), SIGTERM);
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_EQ(intro.output(),
+                  "\r\nHave you got GUS installed in your computer? (Y/N)"
+                  "\r\nDecompressing.." +
+                      c.says + "\x1b[2J\x1b[H\r\n" + kFarewell + "\r\n\r\n");
+        EXPECT_TRUE(directory.empty());
+    }
 }
 
 // A display number that no X server holds: no socket stands for it.

@@ -16,6 +16,7 @@
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/retrace_timing.h"
+#include "platform/live/sound_library_quiet.h"
 #include "platform/live/terminal.h"
 #include "platform/live/window.h"
 #include "platform/posix_files.h"
@@ -208,6 +209,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
     live::openStandardDescriptors();
     live::ignoreWriteSignals();
     live::installQuitSignals();
+    live::quietSoundLibraries();  // before any other thread
     live::EndWatch::start();
     // From here on the signals go to the intro's thread (or the watch), never to the display.
     live::takeQuitSignalsOnThisThread(false);
