@@ -1,6 +1,7 @@
 // The real program in a real window (a private X server), answered through a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -329,6 +330,37 @@ TEST(LiveWindow, OnlyTheIntrosOwnTextReachesTheTerminalWhateverTheSoundDriver) {
                       c.says + "\x1b[2J\x1b[H\r\n" + kFarewell + "\r\n\r\n");
         EXPECT_TRUE(directory.empty());
     }
+}
+
+// Alt+Enter sent every 30 ms, with no window manager to answer the fullscreen toggle: the show
+// still ends at once when asked to.
+TEST(LiveWindow, AnAltEnterStormDoesNotHoldUpTheEnd) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    support::TempDir directory;
+    PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+    answerDialog(intro);
+    const std::optional<::Window> window = server.findWindow("intro", 5s);
+    ASSERT_TRUE(window.has_value()) << intro.output();
+    std::atomic<bool> storming{true};
+    std::thread storm([&] {
+        while (storming.load()) {
+            server.pressAltEnter(*window);
+            std::this_thread::sleep_for(30ms);
+        }
+    });
+    std::this_thread::sleep_for(1500ms);
+    ::kill(intro.pid(), SIGTERM);
+    const auto start = PtyProcess::Clock::now();
+    const std::optional<int> code = intro.waitExit(10s);
+    const auto took = PtyProcess::Clock::now() - start;
+    storming.store(false);
+    storm.join();
+    EXPECT_EQ(code, 0) << intro.output();
+    EXPECT_LT(took, 1s);
+    EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
 }
 
 // A display number that no X server holds: no socket stands for it.

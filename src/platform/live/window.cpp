@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/live/live_clock.h"
 #include "platform/live/picture_layout.h"
 #include "platform/live/renderer_choice.h"
 #include "platform/live/sdl_subsystems.h"
@@ -188,6 +189,7 @@ void Window::close() {
     window_ = nullptr;
     surfacePath_ = false;
     shown_ = nullptr;
+    fullscreen_ = {};  // the next window opens as a window
 }
 
 void Window::show(const Scanout& scanout) {
@@ -243,24 +245,34 @@ void Window::toggleFullscreen() {
 }
 
 bool Window::handleEvents() {
+    // The events pending now, in one batch: those that come while they are handled wait.
+    constexpr int kBatch = 64;
+    std::array<SDL_Event, kBatch> events;
+    SDL_PumpEvents();
+    const int count =
+        SDL_PeepEvents(events.data(), kBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     bool closeAsked = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        noteX11Event(event);
-        if (event.type == SDL_QUIT)
-            closeAsked = true;
-        if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                closeAsked = true;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                present();
-        }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
-            (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
-            toggleFullscreen();
-    }
+    for (int i = 0; i < count; ++i)
+        handle(events[static_cast<std::size_t>(i)], closeAsked);
+    if (fullscreen_.due(liveClock()))
+        toggleFullscreen();
     return closeAsked || x11WindowLost();
+}
+
+void Window::handle(const SDL_Event& event, bool& closeAsked) {
+    noteX11Event(event);
+    if (event.type == SDL_QUIT)
+        closeAsked = true;
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            closeAsked = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present();
+    }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+        (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
+        fullscreen_.pressed();
 }
 
 }  // namespace platform::live

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/live/fullscreen_toggle.h"
 #include "platform/live/picture_scaler.h"
 #include "platform/machine.h"
 
@@ -45,12 +46,14 @@ class Window {
     // else one refresh of the monitor.
     std::chrono::nanoseconds presentInterval() const { return presentInterval_; }
 
-    // Handles the pending window events: a redraw after exposure or resizing, the fullscreen
-    // toggle. Returns true when the viewer asked to close the window.
+    // Handles the window events pending now (those that come meanwhile wait for the next call,
+    // so that a storm of them cannot hold the display thread): a redraw after exposure or
+    // resizing, the fullscreen toggle. Returns true when the viewer asked to close the window.
     bool handleEvents();
 
   private:
     void present();
+    void handle(const SDL_Event& event, bool& closeAsked);
     void toggleFullscreen();
     // Trades the renderer for the window's surface; keeps a renderer if the surface cannot be had.
     void useWindowSurface();
@@ -70,6 +73,7 @@ class Window {
     PictureScaler scaler_;
     const Scanout* shown_ = nullptr;
     std::chrono::nanoseconds presentInterval_{0};
+    FullscreenToggle fullscreen_;
 };
 
 }  // namespace platform::live
