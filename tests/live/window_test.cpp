@@ -174,16 +174,21 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
     enum class Trouble { FrozenAtTheQuestion, KilledAtTheQuestion, KilledDuringTheShow };
     struct Case {
         Trouble trouble;
+        bool terminated;  // SIGTERM once the window's opening hangs
         const char* what;
         const char* says;
+        std::chrono::seconds within;  // of the signal, or of the window's opening
     };
     const Case cases[] = {
-        {Trouble::FrozenAtTheQuestion, "frozen at the question, then SIGTERM",
-         "the display does not respond"},
-        {Trouble::KilledAtTheQuestion, "killed at the question",
-         "the connection to the display was lost"},
-        {Trouble::KilledDuringTheShow, "killed during the show",
-         "the connection to the display was lost"},
+        {Trouble::FrozenAtTheQuestion, true, "frozen at the question, then SIGTERM",
+         "the display does not respond", 5s},
+        // The program's own wait for the window has a limit (10 s) too.
+        {Trouble::FrozenAtTheQuestion, false, "frozen at the question, no signal",
+         "the display does not respond", 13s},
+        {Trouble::KilledAtTheQuestion, false, "killed at the question",
+         "the connection to the display was lost", 5s},
+        {Trouble::KilledDuringTheShow, false, "killed during the show",
+         "the connection to the display was lost", 5s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,13 +210,13 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
             answerDialog(intro);  // the module file is written, then the window is asked for
             ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
         }
-        if (c.trouble == Trouble::FrozenAtTheQuestion) {
+        if (c.terminated) {
             std::this_thread::sleep_for(300ms);  // the window's opening hangs
             ::kill(intro.pid(), SIGTERM);
         }
         const auto start = PtyProcess::Clock::now();
-        const std::optional<int> code = intro.waitExit(10s);
-        EXPECT_LT(PtyProcess::Clock::now() - start, 5s);
+        const std::optional<int> code = intro.waitExit(20s);
+        EXPECT_LT(PtyProcess::Clock::now() - start, c.within);
         EXPECT_NE(code, 0);
         EXPECT_NE(intro.output().find(c.says), std::string::npos) << intro.output();
         const termios after = intro.settings();
