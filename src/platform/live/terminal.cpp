@@ -101,11 +101,18 @@ Terminal::~Terminal() {
 }
 
 void Terminal::endKeys() {
+    keysEnded_ = true;
     restoreTerminalSettings();
     pending_.clear();
 }
 
+void Terminal::startKeys() {
+    if (inputIsTerminal_ && !keysEnded_)
+        enterOneKeyMode();
+}
+
 void Terminal::write(std::string_view text) {
+    startKeys();  // before the dialog's first words show: a key typed at once is not echoed
     if (text.empty())
         return;
     lineOpen.store(text.back() != '\n');
@@ -165,8 +172,7 @@ Key Terminal::readKey() {
     if (pending_.empty()) {
         if (quitRaised())
             return {.kind = Key::Kind::Break};
-        if (inputIsTerminal_)
-            enterOneKeyMode();
+        startKeys();
         const ReadResult first = readByte(-1);
         if (first.what == Read::Quit)
             return {.kind = Key::Kind::Break};

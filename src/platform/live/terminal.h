@@ -1,6 +1,7 @@
 // The console of the live machine: standard output and error, and keys from standard input.
 // When standard input is a terminal it is in one-key mode (no echo, no signal keys, no flow
-// control) from the first key awaited until endKeys(), and is put back on every way out.
+// control) from the first text written or key awaited until endKeys(), and is put back on every
+// way out.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +57,11 @@ class Terminal {
     ReadResult readByte(int timeout_ms);
     // The rest of an escape sequence that began with ESC, decoded into keys.
     void readEscapeSequence();
+    // One-key mode, unless the keys have ended.
+    void startKeys();
 
     bool inputIsTerminal_ = false;
+    bool keysEnded_ = false;
     bool outputIsTerminal_ = false;
     std::deque<std::uint8_t> pending_;  // keys decoded but not yet handed out
 };
