@@ -20,7 +20,8 @@ fi
 
 # Configured on every run (quick when nothing changed), so a new libopenmpt build is taken up.
 if ! configured="$(emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" 2>&1)"; then
+  -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" \
+  -DINTRO_WERROR="${INTRO_WERROR:-OFF}" 2>&1)"; then
   echo "$configured" >&2
   exit 1
 fi
