@@ -145,8 +145,9 @@ class Machine {
 
     // Waits for one key without echo. Ctrl-C gives Kind::Break; the end of the input gives
     // Kind::EndOfInput. When the console is a terminal it stays in one-key mode (no echo, no
-    // flow control) from the first call until the graphics mode opens or the program ends, so
-    // keys typed between two calls are neither echoed nor acted on. Cost: the wait.
+    // flow control) from the first call (or the first text written) until the graphics mode is
+    // open or the program ends, so keys typed between two calls, or while the mode opens, are
+    // neither echoed nor acted on; those not read are dropped then. Cost: the wait.
     virtual Key readKey() = 0;
 
     // ---- Operating system ---------------------------------------------------------------
