@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/assets.h"
-#include "live/pty_process.h"
-#include "live/x_server.h"
+#include "platform/live/pty_process.h"
+#include "platform/live/x_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -401,7 +401,8 @@ TEST(LiveWindow, WithoutADisplayTheProgramSaysSoBeforeTheDialog) {
              {"WAYLAND_DISPLAY", std::nullopt},
              {"XDG_RUNTIME_DIR", std::nullopt},  // where a default Wayland socket lives
              {"SDL_VIDEODRIVER", std::nullopt},
-             {"SDL_AUDIODRIVER", "dummy"}});
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"LSAN_OPTIONS", "detect_leaks=0"}});  // the message bus's, at exit
         EXPECT_EQ(intro.waitExit(5s), 1) << intro.output();
         EXPECT_EQ(intro.output(), c.says);
         EXPECT_TRUE(directory.empty());

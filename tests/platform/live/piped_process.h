@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "live/environment.h"
+#include "platform/live/environment.h"
 
 namespace live_test {
 
