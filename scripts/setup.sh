@@ -25,6 +25,7 @@ test_packages=(
   chromium                                    # the browser tests of the web version
   firefox-esr webkit2gtk-driver pulseaudio    # ... in Firefox (a null sink) and WebKit too
   openmpt123 xmp                              # independent players that check the module
+  libpipewire-0.3-0                           # a sound library kept off the terminal
 )
 ci_packages=(
   clang-format                                # the format check
