@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs every test.
-#   ./test.sh             the normal build, and the web version in headless Chromium
+#   ./test.sh             the normal build, and the web version in Chromium, Firefox and WebKit
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --tsan      the live machine's tests and the captures (labels `live`, `capture`)
 #                         with ThreadSanitizer

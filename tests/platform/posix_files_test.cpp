@@ -45,15 +45,15 @@ TEST(PosixFiles, FreeSpaceAbove2GiBStaysPositive) {
     EXPECT_EQ(missing.freeSpace(), -1);
 }
 
-TEST(PosixFiles, ExclusiveCreateRefusesWhatExistsAndTruncationNeverFollowsALink) {
+TEST(PosixFiles, CreateRefusesWhatExistsAndNeverFollowsALink) {
     support::TempDir dir;
     platform::PosixFiles files(dir.path());
-    const platform::FileOpened first = files.create("a", platform::CreateMode::Exclusive);
+    const platform::FileOpened first = files.create("a");
     ASSERT_EQ(first.error, 0);
     EXPECT_EQ(files.close(first.handle), 0);
-    EXPECT_EQ(files.create("a", platform::CreateMode::Exclusive).error, 5);
+    EXPECT_EQ(files.create("a").error, 5);
     std::filesystem::create_symlink(dir.path() / "target", dir.path() / "link");
-    EXPECT_EQ(files.create("link", platform::CreateMode::Truncate).error, 5);
+    EXPECT_EQ(files.create("link").error, 5);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }
 

@@ -39,15 +39,38 @@ void enterOneKeyMode() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void writeAll(int fd, std::string_view text) {
+// True while the last text written on standard output did not end its line.
+std::atomic<bool> lineOpen{false};
+
+// How long an emergency end lets each stream take its last words.
+constexpr int kAtOnceWait_ms = 100;
+
+// Writes `text` to `fd` while the stream takes it: as long as it takes, or until `giveUp` is
+// readable while it takes nothing (give_up -1: waiting at most `wait_ms`).
+void writeWhileTaken(int fd, std::string_view text, int giveUp, int wait_ms) {
     while (!text.empty()) {
+        pollfd fds[2] = {{.fd = fd, .events = POLLOUT, .revents = 0},
+                         {.fd = giveUp, .events = POLLIN, .revents = 0}};
+        const int ready = ::poll(fds, 2, wait_ms);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || fds[0].revents == 0)
+            return;
         const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+void writeAll(int fd, std::string_view text) {
+    writeWhileTaken(fd, text, quitDescriptor(), -1);
+}
+
+void writeAtOnce(int fd, std::string_view text) {
+    writeWhileTaken(fd, text, -1, kAtOnceWait_ms);
 }
 
 }  // namespace
@@ -57,6 +80,13 @@ void restoreTerminalSettings() {
     // next: they are discarded with the settings' return.
     if (oneKeyModeOn.exchange(false))
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings);
+}
+
+void writeErrorAtOnce(const char* line) {
+    if (lineOpen.exchange(false))
+        writeAtOnce(STDOUT_FILENO, "\n");
+    writeAtOnce(STDERR_FILENO, line);
+    writeAtOnce(STDERR_FILENO, "\n");
 }
 
 Terminal::Terminal()
@@ -71,14 +101,27 @@ Terminal::~Terminal() {
 }
 
 void Terminal::endKeys() {
+    keysEnded_ = true;
     restoreTerminalSettings();
+    pending_.clear();
+}
+
+void Terminal::startKeys() {
+    if (inputIsTerminal_ && !keysEnded_)
+        enterOneKeyMode();
 }
 
 void Terminal::write(std::string_view text) {
+    startKeys();  // before the dialog's first words show: a key typed at once is not echoed
+    if (text.empty())
+        return;
+    lineOpen.store(text.back() != '\n');
     writeAll(STDOUT_FILENO, text);
 }
 
 void Terminal::writeError(std::string_view line) {
+    if (lineOpen.exchange(false))
+        writeAll(STDOUT_FILENO, "\n");
     std::string text(line);
     text += '\n';
     writeAll(STDERR_FILENO, text);
@@ -129,8 +172,7 @@ Key Terminal::readKey() {
     if (pending_.empty()) {
         if (quitRaised())
             return {.kind = Key::Kind::Break};
-        if (inputIsTerminal_)
-            enterOneKeyMode();
+        startKeys();
         const ReadResult first = readByte(-1);
         if (first.what == Read::Quit)
             return {.kind = Key::Kind::Break};

@@ -19,6 +19,7 @@
     scanouts: [],
     audio: { state: 'none', sampleRate: 0, baseLatency: 0, outputLatency: 0 },
     sound: null,
+    paths: { output: null, clock: null },  // how this browser plays the sound and times it
   };
   window.introTest = test;
 
@@ -174,6 +175,7 @@
       this.node.connect(this.context.destination);
       for (const chunk of this.pending) this.node.port.postMessage(chunk, [chunk.buffer]);
       this.pending = [];
+      test.paths.output = 'audio worklet';
       console.info('intro: audio through an audio worklet');
     },
 
@@ -183,6 +185,7 @@
       this.node.connect(this.context.destination);
       this.queue = this.pending;
       this.pending = [];
+      test.paths.output = 'script processor';
       console.info('intro: audio through a script processor');
     },
 
@@ -229,8 +232,10 @@
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
       if (stamp && stamp.performanceTime > 0) {
         heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        test.paths.clock = 'output timestamp';
       } else {
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+        test.paths.clock = 'current time less latency';
       }
       return this.anchor.frame + heardTime * kSampleRate - this.anchor.contextFrame;
     },
