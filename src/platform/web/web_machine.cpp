@@ -28,26 +28,35 @@ WebMachine::WebMachine(PageSettings settings)
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
     scanOutUpTo(live::currentRetrace(now));
-    sleepUntil(live::retraceStart(live::nextRetrace(now)));
+    sleepUntil(live::retraceStart(live::nextRetrace(now)), RetraceAtEnd::NextFrame);
 }
 
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
     scanOutUpTo(live::currentRetrace(now));
-    sleepUntil(now + std::chrono::milliseconds(ms));
+    sleepUntil(now + std::chrono::milliseconds(ms), RetraceAtEnd::NextFrame);
 }
 
-// A poll of the music position: the next look is due at the next retrace, which is when anything
-// drawn because of it can be seen, so a poll waits as for the retrace. Waking sooner would only
-// spin the page's timers (which the browser stretches to a few milliseconds anyway).
+// A poll of the music position. Its next look is due at the next retrace, when anything drawn
+// because of it can be seen, so it sleeps until then; but it is no retrace wait: every retrace
+// that has begun by the time it returns, the one it woke on included, shows the screen as it
+// stands, as a fraction-of-a-millisecond pause passes through retraces on the virtual machine.
+// What the program draws after the poll is therefore seen at the following retrace, together
+// with whatever it draws up to its next wait, and never on its own.
 void WebMachine::pause() {
-    waitRetrace();
+    const Nanos now = elapsed();
+    scanOutUpTo(live::currentRetrace(now));
+    sleepUntil(live::retraceStart(live::nextRetrace(now)), RetraceAtEnd::AsItStands);
+    scanOutUpTo(live::currentRetrace(elapsed()));
 }
 
 // Retraces that begin while the program sleeps show the screen as it stands; one that begins
-// exactly at the deadline is the program's next frame, taken when it next waits.
-void WebMachine::sleepUntil(Nanos deadline) {
-    const std::int64_t lastPassed = live::currentRetrace(deadline - Nanos(1));
+// exactly at the deadline is, for a retrace wait or a delay, the program's next frame, taken when
+// it next waits.
+void WebMachine::sleepUntil(Nanos deadline, RetraceAtEnd atEnd) {
+    const std::int64_t lastPassed = atEnd == RetraceAtEnd::NextFrame
+                                        ? live::currentRetrace(deadline - Nanos(1))
+                                        : live::currentRetrace(deadline);
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
@@ -69,7 +78,8 @@ void WebMachine::scanOutUpTo(std::int64_t retrace) {
     if (retrace <= scannedRetrace_)
         return;
     if (graphics_) {
-        picture_.show(screen_);
+        if (picture_.show(screen_))
+            web_picture_waiting();
         char hash[17];
         std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
         for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
@@ -81,11 +91,13 @@ void WebMachine::scanOutUpTo(std::int64_t retrace) {
 std::optional<std::string> WebMachine::graphicsMode() {
     screen_.pixels.fill(0);
     screen_.colours.fill(0);
-    picture_.show(screen_);
     if (web_graphics_mode(1) == 0)
         return "the page cannot draw on its canvas";
-    // The retrace under way is the first to show the mode; the ones before showed the console.
-    scannedRetrace_ = live::currentRetrace(elapsed()) - 1;
+    if (picture_.show(screen_))
+        web_picture_waiting();
+    // The first retrace to show the mode is the next to begin, as on the virtual machine: the
+    // one under way began on the console, and the program has yet to draw anything.
+    scannedRetrace_ = live::currentRetrace(elapsed());
     graphics_ = true;
     return std::nullopt;
 }

@@ -74,8 +74,13 @@ class WebMachine final : public Machine {
   private:
     using Nanos = std::chrono::nanoseconds;
 
+    // What a retrace that begins at the very end of a sleep shows.
+    enum class RetraceAtEnd {
+        NextFrame,   // what the program draws before it next waits (a retrace wait, a delay)
+        AsItStands,  // the screen as it stands (a pause, which passes through retraces)
+    };
     // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile.
-    void sleepUntil(Nanos deadline);
+    void sleepUntil(Nanos deadline, RetraceAtEnd atEnd);
     Nanos elapsed() const;  // since t0
     // Takes the scanouts up to retrace `retrace`, each the screen as it stands.
     void scanOutUpTo(std::int64_t retrace);
