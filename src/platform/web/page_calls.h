@@ -23,6 +23,7 @@ int web_param(const char* name, char* out, int capacity);
 // ---- What is shown ----
 void web_console_show(const char* text, int length);  // the console's whole text
 int web_graphics_mode(int on);  // 1: the picture in place of the console (0 when it cannot be)
+void web_picture_waiting();     // a new picture waits: web_take_picture will give it
 void web_scanout_taken(double retrace, const char* hash);  // for the page's test interface
 void web_log(int warning, const char* line);               // one line on the browser's console
 void web_ended(int exitCode);

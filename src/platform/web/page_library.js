@@ -45,6 +45,10 @@ mergeInto(LibraryManager.library, {
     return introPage.graphicsMode(on !== 0) ? 1 : 0;
   },
 
+  web_picture_waiting: function () {
+    introPage.pictureWaiting();
+  },
+
   web_scanout_taken: function (retrace, hash) {
     introPage.scanoutTaken(retrace, UTF8ToString(hash));
   },
