@@ -10,6 +10,8 @@
 
   const consoleElement = document.getElementById('console');
   const canvas = document.getElementById('picture');
+  const keysElement = document.getElementById('keys');
+  const coarsePointer = window.matchMedia('(pointer: coarse)');
 
   let screenText = '';
   const test = {
@@ -17,6 +19,7 @@
     consoleText: () => screenText,
     exitCode: null,
     scanouts: [],
+    draws: 0,            // pictures drawn on the canvas
     audio: { state: 'none', sampleRate: 0, baseLatency: 0, outputLatency: 0 },
     sound: null,
   };
@@ -52,7 +55,28 @@
   function showConsole(bytes) {
     screenText = String.fromCharCode.apply(null, bytes);
     consoleElement.textContent = screenText;
+    fitConsole();
   }
+
+  // The console's 80 columns take the page's width where that leaves a readable size; on a
+  // narrow screen (a phone held upright) the text grows until its longest line fills the width,
+  // up to that readable size, and the columns past it are cut off.
+  const kReadablePx = 16;
+  const kNarrowestColumns = 40;
+  let characterWidthEm = 0;
+
+  function fitConsole() {
+    if (characterWidthEm === 0) {
+      const measure = document.createElement('canvas').getContext('2d');
+      measure.font = '100px ' + getComputedStyle(consoleElement).fontFamily;
+      characterWidthEm = measure.measureText('0').width / 100 || 0.6;
+    }
+    const longest = Math.max(kNarrowestColumns, ...screenText.split('\n').map((line) => line.trimEnd().length));
+    const columnsPx = Math.min(0.02 * window.innerWidth, 0.032 * window.innerHeight);
+    const fitPx = window.innerWidth / (longest * characterWidthEm);
+    consoleElement.style.fontSize = Math.max(columnsPx, Math.min(fitPx, kReadablePx)) + 'px';
+  }
+  window.addEventListener('resize', fitConsole);
 
   function showMessage(text) {
     showConsole(new TextEncoder().encode(text));
@@ -92,35 +116,77 @@
   function nextKey(wakeUp) {
     keyWaiter = wakeUp;
     deliverKey();
+    showTapTargets();
   }
 
   function deliverKey() {
     if (keyWaiter === null || keys.length === 0) return;
     const wakeUp = keyWaiter;
     keyWaiter = null;
+    showTapTargets();
     audio.prepare();  // the key that answers lets the page start its sound
     wakeUp(keys.shift());
   }
 
+  // Keys typed on the keyboard or tapped, in the dialog: the same bytes either way.
+  function typeKeys(bytes) {
+    audio.prepare();
+    keys.push(...bytes);
+    deliverKey();
+  }
+
+  // ---- Tap targets: the answers the dialog can take now, for screens without a keyboard -------
+  // Shown on a touch screen, or wherever no key has been typed yet, while the dialog awaits a
+  // key. Which answers it takes follows from the question on the console's last line.
+  const kAnswers = [
+    { question: /\(Y\/N\)$/, keys: [['Y', 'y'], ['N', 'n']] },
+    { question: /X must be between 1-6\.$/, keys: ['1', '2', '3', '4', '5', '6'].map((d) => [d, d]) },
+  ];
+  let keyboardUsed = false;
+
+  function showTapTargets() {
+    keysElement.replaceChildren();
+    if (keyWaiter === null || test.phase !== 'dialog' || (keyboardUsed && !coarsePointer.matches)) return;
+    const question = screenText.trimEnd().split('\n').at(-1);
+    const answers = kAnswers.find((a) => a.question.test(question));
+    for (const [label, key] of [...(answers ? answers.keys : []), ['Ctrl-C', kBreak]]) {
+      const button = document.createElement('button');
+      button.textContent = label;
+      button.addEventListener('click', () => typeKeys([key === kBreak ? kBreak : key.charCodeAt(0)]));
+      keysElement.appendChild(button);
+    }
+  }
+
+  // On a phone, fullscreen asks for landscape too, where the browser lets a page lock it.
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().then(() => {
+        if (coarsePointer.matches && screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock('landscape').catch(() => {});
+        }
+      }, () => {});
+    }
   }
 
   window.addEventListener('keydown', (event) => {
     const bytes = keyBytes(event);
     if (bytes.length === 0) return;
     event.preventDefault();
+    keyboardUsed = true;
     if (test.phase === 'dialog') {
-      audio.prepare();
-      keys.push(...bytes);
-      deliverKey();
+      typeKeys(bytes);
     } else if (test.phase === 'show') {
       if (bytes[0] === kBreak) quitRequested = true;
       else if (event.key !== 'Escape') toggleFullscreen();
     }
   });
   canvas.addEventListener('dblclick', toggleFullscreen);
+  // A tap on the picture or the black around it (a finger or a pen; a mouse double-clicks).
+  document.addEventListener('pointerup', (event) => {
+    if (test.phase === 'show' && event.pointerType !== 'mouse') toggleFullscreen();
+  });
 
   // ---- Sound ---------------------------------------------------------------------------------------
   // The chunks the program renders are played in order. The output reports, now and then, which
@@ -273,23 +339,30 @@
   // ---- The picture -----------------------------------------------------------------------------
   const drawing = canvas.getContext('2d', { alpha: false });
 
+  // An animation frame is asked for only when a new picture waits, so a held picture costs
+  // nothing; the program says so as it takes a scanout that differs from the one before.
+  let drawAsked = false;
+
+  function pictureWaiting() {
+    if (drawAsked || test.phase !== 'show') return;
+    drawAsked = true;
+    requestAnimationFrame(drawLatest);
+  }
+
   function drawLatest() {
+    drawAsked = false;
     if (test.phase !== 'show') return;
     const rgba = Module._web_take_picture();
-    if (rgba !== 0) {
-      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
-      drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
-    }
-    requestAnimationFrame(drawLatest);
+    if (rgba === 0) return;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
+    drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    ++test.draws;
   }
 
   function graphicsMode(on) {
     if (on && drawing === null) return false;
     document.body.classList.toggle('graphics', on);
-    if (on) {
-      test.phase = 'show';
-      requestAnimationFrame(drawLatest);
-    }
+    if (on) test.phase = 'show';
     return true;
   }
 
@@ -302,6 +375,7 @@
     nextKey,
     showConsole,
     graphicsMode,
+    pictureWaiting,
     scanoutTaken: (retrace, hash) => test.scanouts.push([retrace, hash]),
     soundCheck: (samples) => { test.sound = samples; },
     ended: (code) => {
@@ -328,7 +402,10 @@
   window.Module = {
     print: (line) => console.info(line),
     printErr: (line) => console.warn(line),
-    onRuntimeInitialized: () => { test.phase = 'dialog'; },
+    onRuntimeInitialized: () => {
+      test.phase = 'dialog';
+      showTapTargets();
+    },
     onAbort: (what) => showMessage('The intro stopped: ' + what),
   };
   const program = document.createElement('script');
