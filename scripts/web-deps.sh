@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Gets what the web build needs: Debian's emscripten (through setup.sh) and libopenmpt compiled to
 # WebAssembly from Debian's own source package of the version the native build uses. The library
-# is built once per libopenmpt and emscripten version into a cache folder, which this prints:
+# is built once per libopenmpt and emscripten version into a cache folder, the one that
+# web_libopenmpt_prefix (web-env.sh) names:
 #   ${XDG_CACHE_HOME:-~/.cache}/intro/web/libopenmpt-VERSION-emscripten-VERSION/{include,lib}
+# Its progress goes to standard error; standard output stays empty.
 # The source package comes through a private apt configuration under the cache folder (a deb-src
 # entry for each Debian source the machine already uses, with the same keys), so no system file
 # changes and no root is needed; apt checks the signed lists and the source files' hashes.
 set -euo pipefail
+exec >&2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --web
 # shellcheck source=web-env.sh
@@ -14,7 +17,6 @@ source "$here/web-env.sh"
 
 prefix="$(web_libopenmpt_prefix)"
 if [[ -f "$prefix/lib/pkgconfig/libopenmpt.pc" ]]; then
-  echo "$prefix"
   exit 0
 fi
 
@@ -39,8 +41,12 @@ write_source_entries() {
   done >"$apt_dir/etc/sources.list"
 }
 
+# As root, apt's download sandbox user cannot reach the cache folder in root's home, and apt says
+# so for every file before it downloads as root anyway: name root as the download user outright.
 private_apt() {
-  apt-get -q \
+  local sandbox=()
+  [[ $(id -u) -eq 0 ]] && sandbox=(-o APT::Sandbox::User=root)
+  apt-get -q "${sandbox[@]}" \
     -o Dir::Etc::SourceList="$apt_dir/etc/sources.list" \
     -o Dir::Etc::SourceParts="$apt_dir/etc/sources.list.d" \
     -o Dir::State="$apt_dir/state" \
@@ -52,9 +58,13 @@ fetch_source() {
   mkdir -p "$apt_dir/etc/sources.list.d" "$apt_dir/state/lists/partial" \
     "$apt_dir/cache/archives/partial"
   write_source_entries
-  echo "Getting the source of libopenmpt $version" >&2
-  private_apt update >&2
-  (cd "$work" && private_apt source "libopenmpt=$version" >&2)
+  echo "Getting the source of libopenmpt $version"
+  local log="$work/source.log"
+  if ! { private_apt update && (cd "$work" && private_apt source "libopenmpt=$version"); } >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "web-deps: getting the source of libopenmpt failed"
+    exit 1
+  fi
 }
 
 # Only what the intro uses: the library itself, without compressed-module and MP3/Ogg support,
@@ -63,7 +73,7 @@ fetch_source() {
 build_library() {
   local source log="$work/build.log"
   source="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libopenmpt-*' | head -n 1)"
-  echo "Compiling libopenmpt to WebAssembly" >&2
+  echo "Compiling libopenmpt to WebAssembly"
   if ! (
     cd "$source"
     emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" \
@@ -74,8 +84,8 @@ build_library() {
     emmake make -j 8
     make install DESTDIR="$work/stage"
   ) >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "web-deps: compiling libopenmpt failed" >&2
+    tail -n 40 "$log"
+    echo "web-deps: compiling libopenmpt failed"
     exit 1
   fi
 }
@@ -92,4 +102,3 @@ install_into_cache() {
 fetch_source
 build_library
 install_into_cache
-echo "$prefix"

@@ -15,10 +15,10 @@
 #include "platform/live/live_clock.h"
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
-#include "platform/live/retrace_timing.h"
 #include "platform/live/terminal.h"
 #include "platform/live/window.h"
 #include "platform/posix_files.h"
+#include "platform/retrace_timing.h"
 
 namespace platform::live {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/live/retrace_timing.h"
+#include "platform/retrace_timing.h"
 #include "platform/scanout_hash.h"
 #include "platform/web/page_calls.h"
 
@@ -27,13 +27,13 @@ WebMachine::WebMachine(PageSettings settings)
 // wait ended on shows what was drawn since, as do any that began while the program was busy.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    scanOutUpTo(live::currentRetrace(now));
-    sleepUntil(live::retraceStart(live::nextRetrace(now)), RetraceAtEnd::NextFrame);
+    scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now)), RetraceAtEnd::NextFrame);
 }
 
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
-    scanOutUpTo(live::currentRetrace(now));
+    scanOutUpTo(currentRetrace(now));
     sleepUntil(now + std::chrono::milliseconds(ms), RetraceAtEnd::NextFrame);
 }
 
@@ -45,9 +45,9 @@ void WebMachine::delay(std::uint32_t ms) {
 // with whatever it draws up to its next wait, and never on its own.
 void WebMachine::pause() {
     const Nanos now = elapsed();
-    scanOutUpTo(live::currentRetrace(now));
-    sleepUntil(live::retraceStart(live::nextRetrace(now)), RetraceAtEnd::AsItStands);
-    scanOutUpTo(live::currentRetrace(elapsed()));
+    scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now)), RetraceAtEnd::AsItStands);
+    scanOutUpTo(currentRetrace(elapsed()));
 }
 
 // Retraces that begin while the program sleeps show the screen as it stands; one that begins
@@ -55,14 +55,14 @@ void WebMachine::pause() {
 // it next waits.
 void WebMachine::sleepUntil(Nanos deadline, RetraceAtEnd atEnd) {
     const std::int64_t lastPassed = atEnd == RetraceAtEnd::NextFrame
-                                        ? live::currentRetrace(deadline - Nanos(1))
-                                        : live::currentRetrace(deadline);
+                                        ? currentRetrace(deadline - Nanos(1))
+                                        : currentRetrace(deadline);
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
         audio_.keepFed();
         const Nanos now = elapsed();
-        scanOutUpTo(std::min(lastPassed, live::currentRetrace(now)));
+        scanOutUpTo(std::min(lastPassed, currentRetrace(now)));
         if (now >= deadline)
             return;
         const Nanos wake = std::min(deadline, now + WebAudio::kFeedInterval);
@@ -97,7 +97,7 @@ std::optional<std::string> WebMachine::graphicsMode() {
         web_picture_waiting();
     // The first retrace to show the mode is the next to begin, as on the virtual machine: the
     // one under way began on the console, and the program has yet to draw anything.
-    scannedRetrace_ = live::currentRetrace(elapsed());
+    scannedRetrace_ = currentRetrace(elapsed());
     graphics_ = true;
     return std::nullopt;
 }
@@ -105,7 +105,7 @@ std::optional<std::string> WebMachine::graphicsMode() {
 void WebMachine::textMode() {
     if (!graphics_)
         return;
-    scanOutUpTo(live::currentRetrace(elapsed()));
+    scanOutUpTo(currentRetrace(elapsed()));
     graphics_ = false;
     web_graphics_mode(0);
     console_.clear();
