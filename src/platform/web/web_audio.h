@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audible_position.h"
 #include "platform/machine.h"
+#include "platform/sound_feed.h"
 
 namespace platform::web {
 
@@ -37,14 +37,11 @@ class WebAudio {
     void pullFrames(std::int64_t frames);
     void feedDevice(std::int64_t heard);
     void pullDueByClock(double now);
-    void switchToClock(double now);
     void recordSoundCheck();
 
     AudioPull pull_;
     Source source_ = Source::None;
-    AudiblePosition position_;  // device: frames by the output's estimate; clock: by time
-    double lastProgress_ = 0;   // when the output's estimate last moved on (ms)
-    double lastEstimate_ = -1;
+    SoundFeed feed_;  // the output's estimate of the heard frame, or the clock's
     std::vector<float> chunk_;
     std::int64_t soundCheckFrames_;
     std::vector<float> soundCheck_;
