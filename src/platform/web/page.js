@@ -196,9 +196,7 @@
     context: null,
     node: null,          // the worklet node or the script processor
     pending: [],         // chunks rendered before the worklet was ready
-    queue: [],           // chunks the script processor has still to play
-    queueOffset: 0,
-    consumed: 0,         // frames the script processor has played
+    player: null,        // the script processor's ChunkPlayer
     anchor: null,        // { frame, contextFrame }
     warned: false,
     resuming: false,
@@ -220,7 +218,8 @@
       this.resume();
       this.report();
       if (this.context.audioWorklet && window.isSecureContext) {
-        this.context.audioWorklet.addModule('audio_worklet.js').then(
+        const worklet = this.context.audioWorklet;
+        worklet.addModule('chunk_player.js').then(() => worklet.addModule('audio_worklet.js')).then(
           () => this.useWorklet(),
           () => this.useScriptProcessor());
       } else {
@@ -247,30 +246,16 @@
       this.node = this.context.createScriptProcessor(1024, 0, 2);
       this.node.onaudioprocess = (event) => this.play(event);
       this.node.connect(this.context.destination);
-      this.queue = this.pending;
+      this.player = new ChunkPlayer();
+      for (const chunk of this.pending) this.player.push(chunk);
       this.pending = [];
       console.info('intro: audio through a script processor');
     },
 
     play(event) {
-      const left = event.outputBuffer.getChannelData(0);
-      const right = event.outputBuffer.getChannelData(1);
-      if (this.queue.length > 0) this.anchor = { frame: this.consumed, contextFrame: Math.round(event.playbackTime * kSampleRate) };
-      for (let i = 0; i < left.length; ++i) {
-        const chunk = this.queue[0];
-        if (chunk === undefined) {
-          left[i] = right[i] = 0;
-          continue;
-        }
-        left[i] = chunk[this.queueOffset];
-        right[i] = chunk[this.queueOffset + 1];
-        this.queueOffset += 2;
-        ++this.consumed;
-        if (this.queueOffset >= chunk.length) {
-          this.queue.shift();
-          this.queueOffset = 0;
-        }
-      }
+      const player = this.player;
+      if (player.waiting) this.anchor = { frame: player.played, contextFrame: Math.round(event.playbackTime * kSampleRate) };
+      player.fill(event.outputBuffer.getChannelData(0), event.outputBuffer.getChannelData(1));
     },
 
     // True when the output can be fed: a context that runs, or is being resumed.
@@ -285,7 +270,7 @@
     feed(chunk) {
       if (this.node === null) this.pending.push(chunk);
       else if (this.node.port) this.node.port.postMessage(chunk, [chunk.buffer]);
-      else this.queue.push(chunk);
+      else this.player.push(chunk);
     },
 
     heardFrame() {
@@ -309,7 +294,7 @@
         this.node = null;
       }
       this.pending = [];
-      this.queue = [];
+      this.player = null;
       this.anchor = null;
       if (this.context !== null) this.context.suspend().catch(() => {});  // nothing more plays
       if (blocked) {
