@@ -21,7 +21,7 @@ std::chrono::nanoseconds nanos(double ms) {
 
 }  // namespace
 
-void WebAudio::start(AudioPull pull, AudioOutput output) {
+void WebAudio::start(AudioPull pull, AudioOutput output, double since) {
     stop();
     pull_ = std::move(pull);
     const double now = web_now();
@@ -35,7 +35,7 @@ void WebAudio::start(AudioPull pull, AudioOutput output) {
     if (output == AudioOutput::Silent)
         web_audio_close(/*blocked=*/0);  // nothing will play: the page's output may rest
     source_ = Source::Clock;
-    feed_.startByClock(nanos(now));
+    feed_.startByClock(nanos(std::min(since, now)));
     pullDueByClock(now);
 }
 

@@ -22,7 +22,9 @@ class WebAudio {
     WebAudio(const WebAudio&) = delete;
     WebAudio& operator=(const WebAudio&) = delete;
 
-    void start(AudioPull pull, AudioOutput output);
+    // Without an output, the clock's sound starts at `since` (ms on the page's clock, at most
+    // now): frame 0 is heard then.
+    void start(AudioPull pull, AudioOutput output, double since);
     std::int64_t audibleFrame();
     // Renders what is due: the output's queue topped up, or the frames the clock has reached.
     // The waits call it at least every kFeedInterval.

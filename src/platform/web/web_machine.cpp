@@ -37,16 +37,18 @@ void WebMachine::delay(std::uint32_t ms) {
     sleepUntil(now + std::chrono::milliseconds(ms), RetraceAtEnd::NextFrame);
 }
 
-// A poll of the music position. Its next look is due at the next retrace, when anything drawn
-// because of it can be seen, so it sleeps until then; but it is no retrace wait: every retrace
-// that has begun by the time it returns, the one it woke on included, shows the screen as it
-// stands, as a fraction-of-a-millisecond pause passes through retraces on the virtual machine.
-// What the program draws after the poll is therefore seen at the following retrace, together
-// with whatever it draws up to its next wait, and never on its own.
+// A poll of the music position. Anything drawn because of it can be seen at the next retrace
+// at the earliest, so the next look is due just before that retrace begins: a row heard by then
+// lets the program's retrace wait end on that very retrace, as the virtual machine's quarter-
+// millisecond polls do, where a look at the retrace itself would cost the program a frame at
+// every wait on the music. The poll is no retrace wait: every retrace that has begun by the time
+// it returns shows the screen as it stands, as one passes through a poll on the virtual
+// machine, so what the program draws after it is seen together with whatever it draws up to its
+// next wait, never on its own.
 void WebMachine::pause() {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now)), RetraceAtEnd::AsItStands);
+    sleepUntil(retraceStart(nextRetrace(now + kPollLead)) - kPollLead, RetraceAtEnd::AsItStands);
     scanOutUpTo(currentRetrace(elapsed()));
 }
 
@@ -63,8 +65,10 @@ void WebMachine::sleepUntil(Nanos deadline, RetraceAtEnd atEnd) {
         audio_.keepFed();
         const Nanos now = elapsed();
         scanOutUpTo(std::min(lastPassed, currentRetrace(now)));
-        if (now >= deadline)
+        if (now >= deadline) {
+            lastWaitEnd_ = deadline;
             return;
+        }
         const Nanos wake = std::min(deadline, now + WebAudio::kFeedInterval);
         web_sleep_until(start_ + static_cast<double>(wake.count()) / 1e6);
     }
@@ -134,6 +138,7 @@ void WebMachine::showConsole() {
 
 Key WebMachine::readKey() {
     const int key = web_read_key();
+    lastWaitEnd_ = elapsed();
     if (key < 0)
         return kBreak;
     return {.kind = Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)};
@@ -153,6 +158,14 @@ TimeOfDay WebMachine::timeOfDay() {
             .minutes = static_cast<std::uint8_t>(packed >> 16),
             .seconds = static_cast<std::uint8_t>(packed >> 8),
             .hundredths = static_cast<std::uint8_t>(packed)};
+}
+
+// The work since the last wait (loading the module, above all: tens of milliseconds in the page)
+// takes no time on the virtual machine, where the sound starts as that wait ends. Sound without
+// an output starts then too, so the music is where the virtual machine's is; an output can only
+// start playing now.
+void WebMachine::startAudio(AudioPull pull, AudioOutput output) {
+    audio_.start(std::move(pull), output, start_ + static_cast<double>(lastWaitEnd_.count()) / 1e6);
 }
 
 bool WebMachine::quitRequested() {
