@@ -46,11 +46,7 @@ def targets(browser, wanted):
 class TouchTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = SiteServer(intro_page.site_folder()).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
+        cls.server = cls.enterClassContext(SiteServer(intro_page.site_folder()))
 
     def open_phone(self, browser):
         browser.emulate_phone(WIDTH, HEIGHT)

@@ -35,3 +35,21 @@ double web_audio_heard();  // the frame heard now by the output's clock; negativ
 void web_audio_close(int blocked);  // nothing more plays; blocked: it never played, say so
 void web_sound_check(const float* samples, int count);  // the first samples pulled, for tests
 }
+
+namespace platform::web {
+
+// The page's sound calls as a table: the web machine's sound reaches the page only through it,
+// so that half can be driven natively by a made-up page and clock.
+struct PageSound {
+    double (*now)();  // web_now
+    int (*open)();    // web_audio_open
+    void (*feed)(const float* samples, int frames);
+    double (*heard)();
+    void (*close)(int blocked);
+    void (*soundCheck)(const float* samples, int count);
+};
+
+// The real page's calls (page_calls.cpp).
+extern const PageSound kPageSound;
+
+}  // namespace platform::web

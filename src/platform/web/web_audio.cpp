@@ -24,8 +24,8 @@ std::chrono::nanoseconds nanos(double ms) {
 void WebAudio::start(AudioPull pull, AudioOutput output, double since) {
     stop();
     pull_ = std::move(pull);
-    const double now = web_now();
-    if (output == AudioOutput::Device && web_audio_open() != 0) {
+    const double now = page_.now();
+    if (output == AudioOutput::Device && page_.open() != 0) {
         // The page looks at the output's clock at least every feed interval.
         source_ = Source::Device;
         feed_.startByOutput(-1, kFeedInterval, nanos(now));
@@ -33,7 +33,7 @@ void WebAudio::start(AudioPull pull, AudioOutput output, double since) {
         return;
     }
     if (output == AudioOutput::Silent)
-        web_audio_close(/*blocked=*/0);  // nothing will play: the page's output may rest
+        page_.close(/*blocked=*/0);  // nothing will play: the page's output may rest
     source_ = Source::Clock;
     feed_.startByClock(nanos(std::min(since, now)));
     pullDueByClock(now);
@@ -42,13 +42,13 @@ void WebAudio::start(AudioPull pull, AudioOutput output, double since) {
 std::int64_t WebAudio::audibleFrame() {
     if (source_ == Source::None)
         return -1;
-    const double now = web_now();
+    const double now = page_.now();
     if (source_ == Source::Device) {
-        const double estimate = web_audio_heard();
+        const double estimate = page_.heard();
         feed_.outputHeard(estimate < 0 ? -1 : static_cast<std::int64_t>(std::floor(estimate)),
                           nanos(now));
         if (feed_.clockFeeds(nanos(now))) {
-            web_audio_close(/*blocked=*/1);  // it never played, or stopped: say so, and rest
+            page_.close(/*blocked=*/1);  // it never played, or stopped: say so, and rest
             source_ = Source::Clock;
         }
     }
@@ -71,7 +71,7 @@ void WebAudio::feedDevice(std::int64_t heard) {
     if (frames < kMinimumChunkFrames)
         return;
     pullFrames(frames);
-    web_audio_feed(chunk_.data(), static_cast<int>(frames));
+    page_.feed(chunk_.data(), static_cast<int>(frames));
 }
 
 void WebAudio::pullDueByClock(double now) {
@@ -93,12 +93,12 @@ void WebAudio::recordSoundCheck() {
     soundCheck_.insert(soundCheck_.end(), chunk_.begin(),
                        chunk_.begin() + static_cast<std::ptrdiff_t>(take));
     if (soundCheck_.size() == wanted)
-        web_sound_check(soundCheck_.data(), static_cast<int>(wanted));
+        page_.soundCheck(soundCheck_.data(), static_cast<int>(wanted));
 }
 
 void WebAudio::stop() {
     if (source_ == Source::Device)
-        web_audio_close(/*blocked=*/0);
+        page_.close(/*blocked=*/0);
     source_ = Source::None;
     pull_ = nullptr;
 }

@@ -11,13 +11,15 @@
 
 #include "platform/machine.h"
 #include "platform/sound_feed.h"
+#include "platform/web/page_calls.h"
 
 namespace platform::web {
 
 class WebAudio {
   public:
     // `soundCheckFrames` frames from the start are handed to the page once pulled (0: none).
-    explicit WebAudio(std::int64_t soundCheckFrames) : soundCheckFrames_(soundCheckFrames) {}
+    WebAudio(const PageSound& page, std::int64_t soundCheckFrames)
+        : page_(page), soundCheckFrames_(soundCheckFrames) {}
     ~WebAudio() { stop(); }
     WebAudio(const WebAudio&) = delete;
     WebAudio& operator=(const WebAudio&) = delete;
@@ -41,6 +43,7 @@ class WebAudio {
     void pullDueByClock(double now);
     void recordSoundCheck();
 
+    const PageSound& page_;
     AudioPull pull_;
     Source source_ = Source::None;
     SoundFeed feed_;  // the output's estimate of the heard frame, or the clock's

@@ -18,7 +18,9 @@ constexpr Key kBreak{.kind = Key::Kind::Break, .byte = 0};
 }  // namespace
 
 WebMachine::WebMachine(PageSettings settings)
-    : settings_(std::move(settings)), audio_(settings_.soundCheckFrames), start_(web_now()) {
+    : settings_(std::move(settings)),
+      audio_(kPageSound, settings_.soundCheckFrames),
+      start_(web_now()) {
     if (!settings_.problems.empty())
         write(settings_.problems);
 }
