@@ -5,6 +5,7 @@
 
 (function () {
   const kSampleRate = 48000;
+  const kReadyWaitMs = 1000;  // the longest the picture waits for the sound output to be made
   const kWidth = 320;
   const kHeight = 200;
 
@@ -201,6 +202,7 @@
     warned: false,
     resuming: false,
     blocked: false,      // the output never played: the show runs in silence
+    readyWaiters: [],    // the program's wakeUps waiting for the output (whenReady)
 
     prepare() {
       if (this.context !== null) {
@@ -218,8 +220,9 @@
       this.resume();
       this.report();
       if (this.context.audioWorklet && window.isSecureContext) {
+        // The processor needs the player only once a node is made, so both load at once.
         const worklet = this.context.audioWorklet;
-        worklet.addModule('chunk_player.js').then(() => worklet.addModule('audio_worklet.js')).then(
+        Promise.all([worklet.addModule('chunk_player.js'), worklet.addModule('audio_worklet.js')]).then(
           () => this.useWorklet(),
           () => this.useScriptProcessor());
       } else {
@@ -240,6 +243,7 @@
       for (const chunk of this.pending) this.node.port.postMessage(chunk, [chunk.buffer]);
       this.pending = [];
       console.info('intro: audio through an audio worklet');
+      this.wakeReadyWaiters();
     },
 
     useScriptProcessor() {
@@ -250,12 +254,31 @@
       for (const chunk of this.pending) this.player.push(chunk);
       this.pending = [];
       console.info('intro: audio through a script processor');
+      this.wakeReadyWaiters();
     },
 
     play(event) {
       const player = this.player;
       if (player.waiting) this.anchor = { frame: player.played, contextFrame: Math.round(event.playbackTime * kSampleRate) };
       player.fill(event.outputBuffer.getChannelData(0), event.outputBuffer.getChannelData(1));
+    },
+
+    // Calls wakeUp once the output prepared by an answer has its node (or there is none to
+    // wait for), or after kReadyWaitMs at the latest: the picture then comes up with the sound
+    // ready to follow it, instead of holding its first frame while the output starts.
+    whenReady(wakeUp) {
+      if (this.context === null || this.node !== null || this.blocked) {
+        wakeUp();
+        return;
+      }
+      this.readyWaiters.push(wakeUp);
+      setTimeout(() => this.wakeReadyWaiters(), kReadyWaitMs);
+    },
+
+    wakeReadyWaiters() {
+      const waiters = this.readyWaiters;
+      this.readyWaiters = [];
+      for (const wakeUp of waiters) wakeUp();
     },
 
     // True when the output can be fed: a context that runs, or is being resumed.
