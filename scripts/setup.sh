@@ -27,6 +27,7 @@ test_packages=(
 )
 ci_packages=(
   clang-format                                # the format check
+  shellcheck nodejs                           # the scripts' check, the page's JavaScript syntax
 )
 
 case "${1:-}" in

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "core/assets.h"
-#include "live/pty_process.h"
-#include "live/x_server.h"
+#include "platform/live/pty_process.h"
+#include "platform/live/x_server.h"
 #include "support/temp_dir.h"
 
 namespace {
