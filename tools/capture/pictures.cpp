@@ -106,7 +106,7 @@ std::string minutesAndSeconds(int seconds) {
 
 std::vector<std::uint8_t> scanoutPng(const platform::Scanout& scanout, png::Effort effort) {
     return png::encodeIndexed(platform::kScreenWidth, platform::kScreenHeight, scanout.pixels,
-                              platform::colourBytes(scanout.colours), effort);
+                              platform::colourBytes<3>(scanout.colours), effort);
 }
 
 std::string stillName(const std::string& prefix, std::int64_t frame) {

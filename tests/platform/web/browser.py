@@ -166,6 +166,19 @@ class Browser(Driver):
         """Runs `source` in every document before its own scripts."""
         self.page("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
+    def emulate_phone(self, width, height, scale=3):
+        """A phone's viewport (CSS pixels, held as given) with a touch screen and no mouse."""
+        self.page(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True},
+        )
+        self.page("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def tap(self, x, y):
+        """One finger down and up at (x, y), in CSS pixels of the viewport."""
+        self.page("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.page("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     def navigate(self, url):
         reply = self.page("Page.navigate", {"url": url})
         if reply.get("errorText"):
