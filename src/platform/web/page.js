@@ -21,7 +21,7 @@
     exitCode: null,
     scanouts: [],
     draws: 0,            // pictures drawn on the canvas
-    audio: { state: 'none', sampleRate: 0, baseLatency: 0, outputLatency: 0 },
+    audio: { state: 'none', sampleRate: 0 },
     sound: null,
     paths: { output: null, clock: null },  // how this browser plays the sound and times it
   };
@@ -338,13 +338,14 @@
       console.warn(line);
     },
 
+    // Only the state and the rate: reading the latencies asks the output itself, and in Firefox
+    // that query, made while the output starts, can wait forever on the audio thread that waits
+    // for the page (the tab stops answering).
     report() {
       const context = this.context;
       test.audio = {
         state: this.blocked ? 'blocked' : context === null ? 'none' : context.state,
         sampleRate: context ? context.sampleRate : 0,
-        baseLatency: context ? context.baseLatency || 0 : 0,
-        outputLatency: context ? context.outputLatency || 0 : 0,
       };
     },
   };
