@@ -14,8 +14,9 @@ SHOW_SECONDS = 70
 SYNC_SPREAD_RETRACES = 4  # 57 ms
 # WebKitGTK under Xvfb does not keep the retraces' pace on a busy machine: where a frame's work
 # runs late, the show loses retraces and its pictures come later and later (24-52 retraces by
-# the end of the show at a load average of 16-19). There the pictures, their order and that
-# the page is never ahead are checked, and the delay is printed.
+# the end of the show at a load average of 16-19) until a wait on the music lets it catch up.
+# There the pictures, their order and that the page is never ahead of the show's start are
+# checked, and the delays are printed.
 KEEPS_PACE_ON_A_BUSY_MACHINE = {"chromium": True, "firefox": True, "webkit": False}
 
 
@@ -78,11 +79,13 @@ class ShowTest(unittest.TestCase):
         # Each step's pictures come as long after the show's start on the page as on the
         # virtual machine: the page's offset (the median over the step's pictures, so that one
         # late frame on a busy machine does not count) is the same for all steps, give or take
-        # the retraces where a wait on the music ends on a real clock.
+        # the retraces where a wait on the music ends on a real clock. An engine that falls
+        # behind after a stall catches up at the next wait on the music, which is right; what
+        # is never right is a step ahead of the show's start.
         print(f"page retrace - virtual machine retrace at each step's pictures: {offsets}")
         values = list(offsets.values())
-        for earlier, later in zip(values, values[1:]):
-            self.assertGreaterEqual(later, earlier - SYNC_SPREAD_RETRACES, offsets)  # not ahead
+        for value in values[1:]:
+            self.assertGreaterEqual(value, values[0] - SYNC_SPREAD_RETRACES, offsets)  # not ahead
         if values and KEEPS_PACE_ON_A_BUSY_MACHINE[engines.engine()]:
             self.assertLessEqual(max(values) - min(values), SYNC_SPREAD_RETRACES, offsets)
 

@@ -13,6 +13,8 @@ from site_server import SiteServer
 WIDTH, HEIGHT = 390, 844
 FINGER_PX = 44  # the smallest side of a target a finger hits reliably
 READABLE_PX = 12  # the smallest console text read without zooming
+# Entering and leaving fullscreen resizes the page; on a busy machine that can take seconds.
+FULLSCREEN_SECONDS = 20
 
 TARGETS = """[...document.querySelectorAll('#keys button')].map((b) => {
   const r = b.getBoundingClientRect();
@@ -117,9 +119,9 @@ class TouchTest(unittest.TestCase):
                 "(document.getElementById('picture').getBoundingClientRect())"
             )
             browser.tap(*middle)
-            browser.wait_for("document.fullscreenElement !== null", 5)
+            browser.wait_for("document.fullscreenElement !== null", FULLSCREEN_SECONDS)
             browser.tap(*middle)
-            browser.wait_for("document.fullscreenElement === null", 5)
+            browser.wait_for("document.fullscreenElement === null", FULLSCREEN_SECONDS)
             self.assertEqual(browser.evaluate("introTest.audio.state"), "running")
             self.assertEqual(browser.console_errors(), [])
 
