@@ -4,6 +4,7 @@
 #   scripts/setup.sh             to build, run and test
 #   scripts/setup.sh --run-only  to build and run the intro
 #   scripts/setup.sh --web       to build the web version
+#   scripts/setup.sh --windows   to build the Windows version and run it under wine
 #   scripts/setup.sh --ci        to test, and to check the formatting
 set -euo pipefail
 
@@ -25,10 +26,17 @@ web_packages=(
   g++ cmake ninja-build libopenmpt-dev        # the host's build tool, the library's version
   emscripten dpkg-dev python3                 # the compiler, the library's source, the server
 )
+windows_packages=(
+  g++ cmake ninja-build pkg-config make       # the host's build tool, the libraries' builds
+  libsdl2-dev libopenmpt-dev dpkg-dev         # the libraries' versions and their sources
+  g++-mingw-w64-x86-64-posix                  # the compiler (posix threads)
+  wine wine64 xvfb xdotool                    # running and testing the .exe
+)
 
 case "${1:-}" in
   --run-only) packages=("${run_packages[@]}") ;;
   --web) packages=("${web_packages[@]}") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
   --ci) packages=("${run_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
   *) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 esac
