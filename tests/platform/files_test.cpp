@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "support/links.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,19 +28,25 @@ TEST(DirectoryFiles, FreeSpaceAbove2GiBStaysPositive) {
         EXPECT_EQ(platform::clampedFreeSpace(c.blocks, c.blockSize), c.free)
             << c.blocks << " x " << c.blockSize;
     support::TempDir dir;
-    EXPECT_GE(platform::DirectoryFiles(dir.path()).freeSpace(), 0);
+    EXPECT_GE(platform::DirectoryFiles(dir.path().string()).freeSpace(), 0);
     platform::DirectoryFiles missing("/nonexistent-intro-dir");
     EXPECT_EQ(missing.freeSpace(), -1);
 }
 
-TEST(DirectoryFiles, ExclusiveCreateRefusesWhatExistsAndTruncationNeverFollowsALink) {
+TEST(DirectoryFiles, ExclusiveCreateRefusesWhatExists) {
     support::TempDir dir;
-    platform::DirectoryFiles files(dir.path());
+    platform::DirectoryFiles files(dir.path().string());
     const platform::FileOpened first = files.create("a", platform::CreateMode::Exclusive);
     ASSERT_EQ(first.error, 0);
     EXPECT_EQ(files.close(first.handle), 0);
     EXPECT_EQ(files.create("a", platform::CreateMode::Exclusive).error, 5);
-    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "link");
+}
+
+TEST(DirectoryFiles, TruncationNeverFollowsALink) {
+    support::TempDir dir;
+    platform::DirectoryFiles files(dir.path().string());
+    if (!support::madeSymlink(dir.path() / "target", dir.path() / "link"))
+        GTEST_SKIP() << support::kNoSymlinks;
     EXPECT_EQ(files.create("link", platform::CreateMode::Truncate).error, 5);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }
