@@ -1,8 +1,10 @@
-#!/bin/sh
-# Starts INTRO_EXE under wine, for the tests of the real program: with INTRO_PIPED_INPUT set, its
-# value is piped into the program's standard input instead of the terminal's.
-if [ -n "${INTRO_PIPED_INPUT+set}" ]; then
-  printf '%s' "$INTRO_PIPED_INPUT" | wine "$INTRO_EXE"
+#!/usr/bin/env bash
+# Starts INTRO_EXE under wine, for the tests of the real program. With INTRO_PIPED_INPUT set,
+# its value is piped into the program's standard input, and its output goes through a pipe too,
+# so that it arrives as written, not as wine's console draws it on a terminal.
+set -o pipefail
+if [[ -n "${INTRO_PIPED_INPUT+set}" ]]; then
+  printf '%s' "$INTRO_PIPED_INPUT" | wine "$INTRO_EXE" 2>&1 | cat
   exit $?
 fi
 exec wine "$INTRO_EXE"
