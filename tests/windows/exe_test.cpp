@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,6 +99,46 @@ TEST(WindowsExe, AnsweredOnTheConsoleItShowsThePictureAndEndsWithTheFarewell) {
         EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
         EXPECT_TRUE(directory.empty());
     }
+}
+
+// Keys typed into `window` through the X server's test extension, as from a keyboard.
+bool typeInto(const XServer& server, ::Window window, const std::string& keys) {
+    const std::string display = "DISPLAY=" + server.name() + " xdotool ";
+    return std::system((display + "windowfocus --sync " + std::to_string(window) + " && " +
+                        display + "type --delay 50 " + keys)
+                           .c_str()) == 0;
+}
+
+// The title wine's console window shows: the program's path as Windows sees it.
+std::string consoleTitle() {
+    std::string path = std::string("Z:") + INTRO_WINDOWS_EXE;
+    std::ranges::replace(path, '/', '\\');
+    return path;
+}
+
+TEST(WindowsExe, InWinesConsoleWindowItTakesTheKeysAndEndsWhenTheConsoleCloses) {
+    if (!built() || !XServer::available() || !live_test::onPath("xdotool"))
+        GTEST_SKIP() << "the Windows build (./windows.sh), Xvfb or xdotool is missing";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    support::TempDir directory;
+    PtyProcess intro = startExe(
+        directory,
+        {{"DISPLAY", server.name()}, {"SDL_AUDIODRIVER", "dummy"}, {"INTRO_IN_WINECONSOLE", "1"}});
+    const std::optional<::Window> console = server.findWindow(consoleTitle(), kStartPatience);
+    ASSERT_TRUE(console.has_value()) << intro.output();
+    std::this_thread::sleep_for(1s);  // the question is asked
+    ASSERT_TRUE(typeInto(server, *console, "n"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(typeInto(server, *console, "2"));
+    const std::optional<::Window> window = server.findWindow("intro", 10s);
+    ASSERT_TRUE(window.has_value());
+    std::this_thread::sleep_for(1500ms);
+    live_test::expectPictureShown(server.screenshot());
+    // The console closed: its control event waits for the ending and the clean-up.
+    ASSERT_TRUE(server.closeWindow(*console));
+    EXPECT_EQ(intro.waitExit(10s), 0);
+    EXPECT_TRUE(directory.empty());
 }
 
 // Interleaved stereo float samples, as SDL's disk driver wrote them.
