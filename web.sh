@@ -6,9 +6,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$here/build-web"
-libopenmpt="$("$here/scripts/web-deps.sh")"
+"$here/scripts/web-deps.sh"
 # shellcheck source=scripts/web-env.sh
 source "$here/scripts/web-env.sh"
+libopenmpt="$(web_libopenmpt_prefix)"
 
 # The data-block embedder runs during the build, so it is built for this machine.
 embed="$build/host/embed"
@@ -19,7 +20,8 @@ fi
 
 # Configured on every run (quick when nothing changed), so a new libopenmpt build is taken up.
 if ! configured="$(emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" 2>&1)"; then
+  -DINTRO_WEB_LIBOPENMPT="$libopenmpt" -DINTRO_HOST_EMBED="$embed" \
+  -DINTRO_WERROR="${INTRO_WERROR:-OFF}" 2>&1)"; then
   echo "$configured" >&2
   exit 1
 fi

@@ -7,9 +7,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$here/build-windows"
-libraries="$("$here/scripts/windows-deps.sh")"
+"$here/scripts/windows-deps.sh"
 # shellcheck source=scripts/windows-env.sh
 source "$here/scripts/windows-env.sh"
+libraries="$(windows_libraries_prefix)"
 
 # The data-block embedder runs during the build, so it is built for this machine.
 embed="$build/host/embed"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Gets what the web build needs: Debian's emscripten (through setup.sh) and libopenmpt compiled to
 # WebAssembly from Debian's own source package of the version the native build uses. The library
-# is built once per libopenmpt and emscripten version into a cache folder, which this prints:
+# is built once per libopenmpt and emscripten version into a cache folder, the one that
+# web_libopenmpt_prefix (web-env.sh) names:
 #   ${XDG_CACHE_HOME:-~/.cache}/intro/web/libopenmpt-VERSION-emscripten-VERSION/{include,lib}
+# Its progress goes to standard error; standard output stays empty.
 # The source package comes through a private apt configuration under the cache folder
 # (scripts/debian-source.sh), so no system file changes and no root is needed.
 set -euo pipefail
+exec >&2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --web
 # shellcheck source=web-env.sh
@@ -15,7 +18,6 @@ source "$here/debian-source.sh"
 
 prefix="$(web_libopenmpt_prefix)"
 if [[ -f "$prefix/lib/pkgconfig/libopenmpt.pc" ]]; then
-  echo "$prefix"
   exit 0
 fi
 
@@ -31,7 +33,7 @@ trap 'rm -rf "$work"' EXIT
 build_library() {
   local source log="$work/build.log"
   source="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libopenmpt-*' | head -n 1)"
-  echo "Compiling libopenmpt to WebAssembly" >&2
+  echo "Compiling libopenmpt to WebAssembly"
   if ! (
     cd "$source"
     emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" \
@@ -42,8 +44,8 @@ build_library() {
     emmake make -j 8
     make install DESTDIR="$work/stage"
   ) >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "web-deps: compiling libopenmpt failed" >&2
+    tail -n 40 "$log"
+    echo "web-deps: compiling libopenmpt failed"
     exit 1
   fi
 }
@@ -60,4 +62,3 @@ install_into_cache() {
 fetch_debian_source "$apt_dir" "$work" "libopenmpt=$version"
 build_library
 install_into_cache
-echo "$prefix"

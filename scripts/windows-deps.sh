@@ -2,11 +2,13 @@
 # Gets what the Windows build needs: Debian's mingw-w64 and wine (through setup.sh), and SDL2 and
 # libopenmpt built as static Windows libraries from Debian's own source packages of the versions
 # the native build uses. They are built once per SDL2, libopenmpt and mingw-w64 version into a
-# cache folder, which this prints:
+# cache folder, the one that windows_libraries_prefix (windows-env.sh) names:
 #   ${XDG_CACHE_HOME:-~/.cache}/intro/windows/sdl2-V-libopenmpt-V-mingw-V/{include,lib}
+# Its progress goes to standard error; standard output stays empty.
 # The source packages come through a private apt configuration under the cache folder
 # (scripts/debian-source.sh), so no system file changes and no root is needed.
 set -euo pipefail
+exec >&2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --windows
 # shellcheck source=windows-env.sh
@@ -16,11 +18,11 @@ source "$here/debian-source.sh"
 
 prefix="$(windows_libraries_prefix)"
 if [[ -f "$prefix/lib/pkgconfig/sdl2.pc" && -f "$prefix/lib/pkgconfig/libopenmpt.pc" ]]; then
-  echo "$prefix"
   exit 0
 fi
 
 mingw=x86_64-w64-mingw32
+apt_dir="$windows_cache_root/apt"
 toolchain="$(dirname "$here")/cmake/mingw-w64-x86_64.cmake"
 mkdir -p "$windows_cache_root"
 work="$(mktemp -d "$windows_cache_root/build.XXXXXX")"
@@ -33,8 +35,8 @@ logged() {
   local folder="$1"
   shift
   if ! (cd "$folder" && "$@") >>"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "windows-deps: $* failed" >&2
+    tail -n 40 "$log"
+    echo "windows-deps: $* failed"
     exit 1
   fi
 }
@@ -47,9 +49,9 @@ unpacked() {
 # without the test programs.
 build_sdl2() {
   local source
-  fetch_debian_source "$windows_cache_root/apt" "$work" "libsdl2=$(dpkg-query -W -f='${Version}' libsdl2-dev)"
+  fetch_debian_source "$apt_dir" "$work" "libsdl2=$(dpkg-query -W -f='${Version}' libsdl2-dev)"
   source="$(unpacked libsdl2)"
-  echo "Compiling SDL2 for Windows" >&2
+  echo "Compiling SDL2 for Windows"
   logged "$source" cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
@@ -61,9 +63,9 @@ build_sdl2() {
 # without the player, examples, tests and documentation.
 build_libopenmpt() {
   local source
-  fetch_debian_source "$windows_cache_root/apt" "$work" "libopenmpt=$(dpkg-query -W -f='${Version}' libopenmpt-dev)"
+  fetch_debian_source "$apt_dir" "$work" "libopenmpt=$(dpkg-query -W -f='${Version}' libopenmpt-dev)"
   source="$(unpacked libopenmpt)"
-  echo "Compiling libopenmpt for Windows" >&2
+  echo "Compiling libopenmpt for Windows"
   logged "$source" ./configure --host="$mingw" --prefix="$prefix" \
     CC="$mingw-gcc-posix" CXX="$mingw-g++-posix" AR="$mingw-gcc-ar-posix" \
     RANLIB="$mingw-gcc-ranlib-posix" \
@@ -87,4 +89,3 @@ install_into_cache() {
 build_sdl2
 build_libopenmpt
 install_into_cache
-echo "$prefix"

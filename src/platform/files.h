@@ -1,5 +1,6 @@
-// The operating-system side shared by the machines: files in one directory, its free space,
-// environment lookup. Error numbers are translated to the DOS numbers the intro reports.
+// The file layer the machines share (live, virtual and web: emscripten gives the page a POSIX
+// file system in memory): files in one directory, its free space, environment lookup. Error numbers
+// are translated to the DOS numbers the intro reports.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,11 @@
 // The PC the intro believes it runs on: one narrow interface for everything that stands for
 // hardware or the operating system. Code above the platform layer sees only this header.
 //
-// Two machines implement it: the live one (SDL2 window and audio, the terminal, the real file
-// system) and the virtual one (headless and deterministic; time moves only when the program
-// waits). The intro cannot tell which one it runs on.
+// Three machines implement it: the live one (SDL2 window and audio, the terminal, the real file
+// system), the virtual one (headless and deterministic; time moves only when the program waits)
+// and the web one (a browser page: canvas, Web Audio, a text console). The intro cannot tell
+// which one it runs on. This header is all the show's layers see; what the machines share lives
+// beside it in platform/, each machine in a folder of its own.
 //
 // Threading: every call is made from the intro's one thread of control (the "CPU"), except the
 // audio pull, which the machine itself calls (from its audio thread on the live machine).

@@ -12,7 +12,7 @@ capture::CommandLine parse(std::vector<std::string_view> args) {
     return parseCommandLine(args);
 }
 
-TEST(CaptureOptions, TimesAndFramesParseExactlyOrNotAtAll) {
+TEST(CaptureOptions, FramesParseExactlyOrNotAtAll) {
     struct Case {
         std::string_view text;
         std::optional<std::int64_t> frame;
@@ -24,15 +24,6 @@ TEST(CaptureOptions, TimesAndFramesParseExactlyOrNotAtAll) {
     };
     for (const auto& [text, frame] : frames)
         EXPECT_EQ(capture::parseFrame(text), frame) << text;
-
-    const auto time = capture::parseTimeOfDay("23:59:58.07");
-    ASSERT_TRUE(time);
-    EXPECT_EQ((std::vector<int>{time->hours, time->minutes, time->seconds, time->hundredths}),
-              (std::vector<int>{23, 59, 58, 7}));
-    EXPECT_EQ(capture::parseTimeOfDay("01:02:03")->hundredths, 0);
-    for (std::string_view bad : {"24:00:00.00", "12:60:00.00", "12:00:60.00", "12:00:00.100",
-                                 "1:00:00.00", "12-00-00.00", "12:00:00.", "aa:bb:cc.dd"})
-        EXPECT_FALSE(capture::parseTimeOfDay(bad)) << bad;
 }
 
 TEST(CaptureOptions, ACommandLineSetsWhatItNames) {

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/live/audible_position.h"
+#include "platform/audible_position.h"
 #include "platform/live/picture_layout.h"
 #include "platform/live/picture_scaler.h"
 #include "platform/live/renderer_choice.h"
-#include "platform/live/retrace_timing.h"
 #include "platform/live/terminal_keys.h"
 #include "platform/live/video_drivers.h"
+#include "platform/retrace_timing.h"
 
 namespace {
 
+using namespace platform;
 using namespace platform::live;
 using std::chrono::nanoseconds;
 using Bytes = std::vector<std::uint8_t>;

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/options.h"
 #include "intro/intro.h"
+#include "platform/time_of_day.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace {
@@ -68,7 +68,7 @@ std::optional<Request> parseRequest(const std::vector<std::string_view>& args) {
         } else if (name == "--ultrasnd") {
             request.ultrasnd = value;
         } else if (name == "--time") {
-            const auto time = capture::parseTimeOfDay(value);
+            const auto time = platform::parseTimeOfDay(value);
             if (!time)
                 return std::nullopt;
             request.timeOfDay = *time;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/time_of_day.h"
+
 namespace capture {
 namespace {
 
@@ -17,15 +19,6 @@ std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t max)
     if (text.empty() || error != std::errc{} || stop != end || value < 0 || value > max)
         return std::nullopt;
     return value;
-}
-
-std::optional<std::uint8_t> parseField(std::string_view text, int max) {
-    if (text.size() != 2)
-        return std::nullopt;
-    const auto value = parseNumber(text, max);
-    if (!value)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(*value);
 }
 
 // Seconds with an optional decimal fraction, as the frame shown at that moment.
@@ -122,7 +115,7 @@ std::optional<std::string> applyOption(Option which, std::string_view value, Com
             options.answers = value;
             break;
         case Option::Time: {
-            const auto time = parseTimeOfDay(value);
+            const auto time = platform::parseTimeOfDay(value);
             if (!time)
                 return invalid("time of day (HH:MM:SS.hh)");
             options.timeOfDay = *time;
@@ -151,22 +144,6 @@ std::string getoptError(int result, const std::vector<char*>& argv) {
 }
 
 }  // namespace
-
-std::optional<platform::TimeOfDay> parseTimeOfDay(std::string_view text) {
-    if (text.size() != 8 && text.size() != 11)
-        return std::nullopt;
-    if (text[2] != ':' || text[5] != ':' || (text.size() == 11 && text[8] != '.'))
-        return std::nullopt;
-    const auto hours = parseField(text.substr(0, 2), 23);
-    const auto minutes = parseField(text.substr(3, 2), 59);
-    const auto seconds = parseField(text.substr(6, 2), 59);
-    const auto hundredths =
-        text.size() == 11 ? parseField(text.substr(9, 2), 99) : std::optional<std::uint8_t>(0);
-    if (!hours || !minutes || !seconds || !hundredths)
-        return std::nullopt;
-    return platform::TimeOfDay{
-        .hours = *hours, .minutes = *minutes, .seconds = *seconds, .hundredths = *hundredths};
-}
 
 std::optional<std::int64_t> parseFrame(std::string_view text) {
     if (!text.empty() && text.back() == 's')

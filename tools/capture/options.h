@@ -46,9 +46,6 @@ CommandLine parseCommandLine(std::span<const std::string_view> args);
 
 std::string usage();
 
-// "HH:MM:SS.hh" or "HH:MM:SS", each field in its range.
-std::optional<platform::TimeOfDay> parseTimeOfDay(std::string_view text);
-
 // A frame number ("875") or a time into the show ("12.5s": the frame shown then, 70 a second).
 std::optional<std::int64_t> parseFrame(std::string_view text);
 

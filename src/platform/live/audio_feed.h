@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/live/audible_position.h"
+#include "platform/audible_position.h"
 #include "platform/machine.h"
 
 namespace platform::live {

@@ -15,9 +15,9 @@
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/quit_sleep.h"
-#include "platform/live/retrace_timing.h"
 #include "platform/live/terminal.h"
 #include "platform/live/window.h"
+#include "platform/retrace_timing.h"
 
 namespace platform::live {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/options.h"
+#include "platform/time_of_day.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_machine.h"
 
@@ -53,7 +53,7 @@ void readTime(PageSettings& settings) {
     const std::optional<std::string> value = param("time");
     if (!value)
         return;
-    settings.timeOfDay = capture::parseTimeOfDay(*value);
+    settings.timeOfDay = platform::parseTimeOfDay(*value);
     if (!settings.timeOfDay)
         settings.problems += "intro: time=" + shown(*value) +
                              " is not a time of day (HH:MM:SS.hh); the clock's time is used\n";

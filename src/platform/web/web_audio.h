@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/live/audible_position.h"
+#include "platform/audible_position.h"
 #include "platform/machine.h"
 
 namespace platform::web {
@@ -42,8 +42,8 @@ class WebAudio {
 
     AudioPull pull_;
     Source source_ = Source::None;
-    live::AudiblePosition position_;  // device: frames by the output's estimate; clock: by time
-    double lastProgress_ = 0;         // when the output's estimate last moved on (ms)
+    AudiblePosition position_;  // device: frames by the output's estimate; clock: by time
+    double lastProgress_ = 0;   // when the output's estimate last moved on (ms)
     double lastEstimate_ = -1;
     std::vector<float> chunk_;
     std::int64_t soundCheckFrames_;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/live/retrace_timing.h"
+#include "platform/retrace_timing.h"
 #include "platform/scanout_hash.h"
 #include "platform/web/page_calls.h"
 
@@ -27,13 +27,13 @@ WebMachine::WebMachine(PageSettings settings)
 // wait ended on shows what was drawn since, as do any that began while the program was busy.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    scanOutUpTo(live::currentRetrace(now));
-    sleepUntil(live::retraceStart(live::nextRetrace(now)));
+    scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now)));
 }
 
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
-    scanOutUpTo(live::currentRetrace(now));
+    scanOutUpTo(currentRetrace(now));
     sleepUntil(now + std::chrono::milliseconds(ms));
 }
 
@@ -47,13 +47,13 @@ void WebMachine::pause() {
 // Retraces that begin while the program sleeps show the screen as it stands; one that begins
 // exactly at the deadline is the program's next frame, taken when it next waits.
 void WebMachine::sleepUntil(Nanos deadline) {
-    const std::int64_t lastPassed = live::currentRetrace(deadline - Nanos(1));
+    const std::int64_t lastPassed = currentRetrace(deadline - Nanos(1));
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
         audio_.keepFed();
         const Nanos now = elapsed();
-        scanOutUpTo(std::min(lastPassed, live::currentRetrace(now)));
+        scanOutUpTo(std::min(lastPassed, currentRetrace(now)));
         if (now >= deadline)
             return;
         const Nanos wake = std::min(deadline, now + WebAudio::kFeedInterval);
@@ -85,7 +85,7 @@ std::optional<std::string> WebMachine::graphicsMode() {
     if (web_graphics_mode(1) == 0)
         return "the page cannot draw on its canvas";
     // The retrace under way is the first to show the mode; the ones before showed the console.
-    scannedRetrace_ = live::currentRetrace(elapsed()) - 1;
+    scannedRetrace_ = currentRetrace(elapsed()) - 1;
     graphics_ = true;
     return std::nullopt;
 }
@@ -93,7 +93,7 @@ std::optional<std::string> WebMachine::graphicsMode() {
 void WebMachine::textMode() {
     if (!graphics_)
         return;
-    scanOutUpTo(live::currentRetrace(elapsed()));
+    scanOutUpTo(currentRetrace(elapsed()));
     graphics_ = false;
     web_graphics_mode(0);
     console_.clear();

@@ -10,7 +10,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::live {
+namespace platform {
 
 class AudiblePosition {
   public:
@@ -44,4 +44,4 @@ class AudiblePosition {
     std::int64_t last_ = std::numeric_limits<std::int64_t>::min();
 };
 
-}  // namespace platform::live
+}  // namespace platform

@@ -1,5 +1,5 @@
-// The live machine's retrace schedule: retrace k begins at t0 + k / 70 s, on the nanosecond
-// ticks of the steady clock.
+// The retrace schedule of the machines that run in real time (live and web): retrace k begins at
+// t0 + k / 70 s, on the nanosecond ticks of a steady clock.
 #pragma once
 
 #include <chrono>
@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 
-namespace platform::live {
+namespace platform {
 
 inline constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
@@ -27,4 +27,4 @@ constexpr std::int64_t nextRetrace(std::chrono::nanoseconds elapsed) {
     return currentRetrace(elapsed) + 1;
 }
 
-}  // namespace platform::live
+}  // namespace platform
