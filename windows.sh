@@ -5,6 +5,13 @@
 #   ./windows.sh --build-only the same (the test command's form)
 #   ./windows.sh --run [ARGS] build, then start the intro under wine (in a private wine prefix)
 set -euo pipefail
+case "${1:-}" in
+  "" | --build-only | --run) ;;
+  *)
+    echo "usage: ./windows.sh [--build-only | --run [ARGS]]" >&2
+    exit 2
+    ;;
+esac
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$here/build-windows"
 "$here/scripts/windows-deps.sh"
@@ -14,10 +21,7 @@ libraries="$(windows_libraries_prefix)"
 
 # The data-block embedder runs during the build, so it is built for this machine.
 embed="$build/host/embed"
-if [[ ! -x "$embed" || "$here/tools/embed/embed.cpp" -nt "$embed" ]]; then
-  mkdir -p "$build/host"
-  c++ -std=c++20 -O2 -Wall -Wextra -o "$embed" "$here/tools/embed/embed.cpp"
-fi
+"$here/scripts/host-embed.sh" "$embed"
 
 # Configured on every run (quick when nothing changed), so new library builds are taken up.
 if ! configured="$(cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -30,10 +34,8 @@ fi
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 cmake --build "$build" -j "$jobs" | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed directories' || true; }
 
-case "${1:-}" in
-  --run)
-    shift
-    "$here/scripts/wine-prefix.sh"
-    exec wine "$build/intro.exe" "$@"
-    ;;
-esac
+if [[ "${1:-}" == "--run" ]]; then
+  shift
+  "$here/scripts/wine-prefix.sh"
+  exec wine "$build/intro.exe" "$@"
+fi

@@ -22,7 +22,7 @@ add_library(PkgConfig::OPENMPT INTERFACE IMPORTED)
 target_include_directories(PkgConfig::OPENMPT INTERFACE ${libraries}/include)
 target_link_libraries(PkgConfig::OPENMPT INTERFACE ${libraries}/lib/libopenmpt.a ole32 rpcrt4)
 
-add_link_options(-static -mconsole)
+add_link_options(-static -mconsole $<$<CONFIG:Release>:-s>)  # -s: no symbol table
 # The C library's thread-safe time functions (localtime_r) as on POSIX systems.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
 

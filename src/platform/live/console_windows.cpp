@@ -14,11 +14,10 @@
 #include "platform/live/quit_event_windows.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/terminal.h"
+#include "platform/live/terminal_keys.h"
 
 namespace platform::live {
 namespace {
-
-constexpr std::uint8_t kCtrlC = 3;
 
 std::atomic<DWORD> savedMode{0};
 std::atomic<bool> oneKeyModeOn{false};
@@ -31,27 +30,6 @@ bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetConsoleMode(handle, &mode) != 0;
-}
-
-void enterOneKeyMode() {
-    DWORD mode = 0;
-    if (oneKeyModeOn.load() || GetConsoleMode(input(), &mode) == 0)
-        return;
-    savedMode.store(mode);
-    oneKeyModeOn.store(true);
-    SetConsoleMode(input(), mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                       ENABLE_PROCESSED_INPUT));
-}
-
-void writeAll(DWORD which, std::string_view text) {
-    const HANDLE out = GetStdHandle(which);
-    while (!text.empty()) {
-        DWORD written = 0;
-        if (WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0 ||
-            written == 0)
-            return;
-        text.remove_prefix(written);
-    }
 }
 
 // Keys that are only held with others, and produce nothing by themselves.
@@ -136,6 +114,27 @@ class InputReader {
 
 }  // namespace
 
+void Terminal::enterOneKeyMode() {
+    DWORD mode = 0;
+    if (oneKeyModeOn.load() || GetConsoleMode(input(), &mode) == 0)
+        return;
+    savedMode.store(mode);
+    oneKeyModeOn.store(true);
+    SetConsoleMode(input(), mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                       ENABLE_PROCESSED_INPUT));
+}
+
+void Terminal::writeAll(bool toError, std::string_view text) {
+    const HANDLE out = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0 ||
+            written == 0)
+            return;
+        text.remove_prefix(written);
+    }
+}
+
 void restoreTerminalSettings() {
     // Keys typed ahead during the dialog were meant for it, not for whatever reads the console
     // next: they are discarded with the mode's return.
@@ -150,24 +149,6 @@ Terminal::Terminal()
       outputIsTerminal_(isConsole(GetStdHandle(STD_OUTPUT_HANDLE))) {
     static std::once_flag once;
     std::call_once(once, [] { std::atexit(restoreTerminalSettings); });
-}
-
-Terminal::~Terminal() {
-    restoreTerminalSettings();
-}
-
-void Terminal::endKeys() {
-    restoreTerminalSettings();
-}
-
-void Terminal::write(std::string_view text) {
-    writeAll(STD_OUTPUT_HANDLE, text);
-}
-
-void Terminal::writeError(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    writeAll(STD_ERROR_HANDLE, text);
 }
 
 // As the mode switch clears the screen: the console's whole buffer blank, the cursor home.
@@ -219,24 +200,9 @@ Terminal::ReadResult Terminal::readByte(int) {
     return {.what = Read::Byte, .byte = static_cast<std::uint8_t>(next)};
 }
 
-Key Terminal::readKey() {
-    if (pending_.empty()) {
-        if (quitRaised())
-            return {.kind = Key::Kind::Break};
-        if (inputIsTerminal_)
-            enterOneKeyMode();
-        const ReadResult first = readByte(-1);
-        if (first.what == Read::Quit)
-            return {.kind = Key::Kind::Break};
-        if (first.what != Read::Byte)
-            return {.kind = Key::Kind::EndOfInput};
-        pending_.push_front(first.byte);
-    }
-    const std::uint8_t byte = pending_.front();
-    pending_.pop_front();
-    if (byte == kCtrlC)
-        return {.kind = Key::Kind::Break};
-    return {.kind = Key::Kind::Byte, .byte = byte};
+// A console sends no escape sequences: ESC is the key itself.
+void Terminal::readEscapeSequence() {
+    pending_.push_front(kEscape);
 }
 
 }  // namespace platform::live

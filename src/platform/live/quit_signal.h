@@ -28,4 +28,11 @@ int quitSignal();
 // POSIX: readable once the request is raised; never drained.
 int quitDescriptor();
 
+// The system's half (quit_signal_posix.cpp, quit_signal_windows.cpp) of what quit_signal.cpp
+// shares. Both are safe in a signal handler.
+// Raises the request for `signal` (the first one is kept for quitSignal()).
+void raiseQuitBySignal(int signal);
+// Wakes whatever waits on the descriptor (POSIX) or the event (Windows).
+void wakeQuitWaiters();
+
 }  // namespace platform::live

@@ -4,7 +4,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -14,30 +13,13 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-std::atomic<bool> raised{false};
-std::atomic<int> firstSignal{0};
 int quitPipe[2] = {-1, -1};
-
-// Safe inside a signal handler: atomic stores and a write().
-void markRaised() {
-    const int savedErrno = errno;
-    raised.store(true);
-    const char byte = 'q';
-    [[maybe_unused]] const ssize_t ignored = ::write(quitPipe[1], &byte, 1);
-    errno = savedErrno;
-}
-
-void onQuitSignal(int signal) {
-    int none = 0;
-    firstSignal.compare_exchange_strong(none, signal);
-    markRaised();
-}
 
 void install() {
     if (::pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         quitPipe[0] = quitPipe[1] = -1;
     struct sigaction action {};
-    action.sa_handler = onQuitSignal;
+    action.sa_handler = raiseQuitBySignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // stays installed: a second signal asks for the same ending
     for (const int signal : kQuitSignals)
@@ -59,16 +41,12 @@ void takeQuitSignalsOnThisThread(bool take) {
     ::pthread_sigmask(take ? SIG_UNBLOCK : SIG_BLOCK, &signals, nullptr);
 }
 
-void raiseQuit() {
-    markRaised();
-}
-
-bool quitRaised() {
-    return raised.load();
-}
-
-int quitSignal() {
-    return firstSignal.load();
+// Safe inside a signal handler: a write().
+void wakeQuitWaiters() {
+    const int savedErrno = errno;
+    const char byte = 'q';
+    [[maybe_unused]] const ssize_t ignored = ::write(quitPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 int quitDescriptor() {

@@ -3,7 +3,6 @@
 // down for SIGTERM and SIGHUP. Each is handled on a thread the system starts for it.
 #include <windows.h>
 
-#include <atomic>
 #include <csignal>
 #include <mutex>
 
@@ -13,20 +12,11 @@
 namespace platform::live {
 namespace {
 
-std::atomic<bool> raised{false};
-std::atomic<int> firstSignal{0};
 HANDLE raisedEvent = nullptr;
-
-void markRaised() {
-    raised.store(true);
-    SetEvent(raisedEvent);
-}
 
 BOOL WINAPI onControlEvent(DWORD event) {
     const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-    int none = 0;
-    firstSignal.compare_exchange_strong(none, interrupt ? SIGINT : SIGTERM);
-    markRaised();
+    raiseQuitBySignal(interrupt ? SIGINT : SIGTERM);
     // When this returns after a close, logoff or shutdown event the system ends the process at
     // once; holding the event here gives the intro its ending and its clean-up (the system's
     // own limit, a few seconds, still holds, and the end watch ends a clean-up that hangs).
@@ -50,16 +40,8 @@ void installQuitSignals() {
 // The control events come on threads of their own, never on the display thread: nothing to do.
 void takeQuitSignalsOnThisThread(bool) {}
 
-void raiseQuit() {
-    markRaised();
-}
-
-bool quitRaised() {
-    return raised.load();
-}
-
-int quitSignal() {
-    return firstSignal.load();
+void wakeQuitWaiters() {
+    SetEvent(raisedEvent);
 }
 
 HANDLE quitEvent() {

@@ -10,4 +10,8 @@ namespace platform::live {
 // before or meanwhile.
 bool sleepUnlessQuit(std::chrono::nanoseconds deadline);
 
+// The system's half (quit_sleep_posix.cpp, quit_sleep_windows.cpp): sleeps for `span` at the
+// most; a quit request may end it sooner.
+void sleepAtMost(std::chrono::nanoseconds span);
+
 }  // namespace platform::live

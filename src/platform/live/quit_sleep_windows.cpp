@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/live/live_clock.h"
 #include "platform/live/quit_event_windows.h"
-#include "platform/live/quit_signal.h"
 #include "platform/live/quit_sleep.h"
 
 namespace platform::live {
@@ -36,23 +34,15 @@ struct ThreadTimer {
 
 }  // namespace
 
-bool sleepUnlessQuit(std::chrono::nanoseconds deadline) {
-    using namespace std::chrono_literals;
+void sleepAtMost(std::chrono::nanoseconds span) {
     thread_local ThreadTimer timer;
-    for (;;) {
-        if (quitRaised())
-            return false;
-        const std::chrono::nanoseconds left = deadline - liveClock();
-        if (left <= 0ns)
-            return true;
-        LARGE_INTEGER due{};
-        due.QuadPart = -std::max<LONGLONG>(1, left.count() / 100);  // relative, in 100 ns units
-        const HANDLE waits[2] = {timer.handle, quitEvent()};
-        if (SetWaitableTimer(timer.handle, &due, 0, nullptr, nullptr, FALSE) != 0)
-            WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-        else
-            WaitForSingleObject(quitEvent(), 1);
-    }
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::max<LONGLONG>(1, span.count() / 100);  // relative, in 100 ns units
+    const HANDLE waits[2] = {timer.handle, quitEvent()};
+    if (SetWaitableTimer(timer.handle, &due, 0, nullptr, nullptr, FALSE) != 0)
+        WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    else
+        WaitForSingleObject(quitEvent(), 1);
 }
 
 }  // namespace platform::live

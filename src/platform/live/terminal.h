@@ -38,14 +38,21 @@ class Terminal {
     void clear();
 
   private:
+    // The system's half (terminal_posix.cpp, console_windows.cpp) of what is shared in
+    // terminal.cpp: one-key mode on, and all of `text` written to standard output or error.
+    static void enterOneKeyMode();
+    static void writeAll(bool toError, std::string_view text);
+
     enum class Read { Byte, End, Quit, Timeout };
     struct ReadResult {
         Read what = Read::End;
         std::uint8_t byte = 0;
     };
-    // One byte from standard input; gives up after `timeout_ms` (-1: never).
+    // One byte from standard input; gives up after `timeout_ms` (-1: never). A console's key
+    // that stands for several bytes leaves the rest at the front of pending_.
     ReadResult readByte(int timeout_ms);
-    // The rest of an escape sequence that began with ESC, decoded into keys.
+    // The rest of an escape sequence that began with ESC, decoded into keys at the front of
+    // pending_ (a Windows console sends none: ESC is the key itself).
     void readEscapeSequence();
 
     bool inputIsTerminal_ = false;

@@ -16,7 +16,6 @@
 namespace platform::live {
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
 // How long the rest of an escape sequence may take to arrive before the bytes count as typed.
 constexpr int kSequenceTimeout_ms = 30;
 
@@ -25,9 +24,11 @@ constexpr int kSequenceTimeout_ms = 30;
 termios savedSettings{};
 std::atomic<bool> oneKeyModeOn{false};
 
+}  // namespace
+
 // One key a read, no echo, no signal keys, no flow control: Ctrl-C, Ctrl-\ and Ctrl-S arrive as
 // bytes, and nothing typed ahead shows on the screen.
-void enterOneKeyMode() {
+void Terminal::enterOneKeyMode() {
     if (oneKeyModeOn.load() || ::tcgetattr(STDIN_FILENO, &savedSettings) != 0)
         return;
     termios raw = savedSettings;
@@ -39,7 +40,8 @@ void enterOneKeyMode() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void writeAll(int fd, std::string_view text) {
+void Terminal::writeAll(bool toError, std::string_view text) {
+    const int fd = toError ? STDERR_FILENO : STDOUT_FILENO;
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR)
@@ -49,8 +51,6 @@ void writeAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(n));
     }
 }
-
-}  // namespace
 
 void restoreTerminalSettings() {
     // Keys typed ahead during the dialog were meant for it, not for whatever reads the terminal
@@ -64,24 +64,6 @@ Terminal::Terminal()
       outputIsTerminal_(::isatty(STDOUT_FILENO) == 1) {
     static std::once_flag once;
     std::call_once(once, [] { std::atexit(restoreTerminalSettings); });
-}
-
-Terminal::~Terminal() {
-    restoreTerminalSettings();
-}
-
-void Terminal::endKeys() {
-    restoreTerminalSettings();
-}
-
-void Terminal::write(std::string_view text) {
-    writeAll(STDOUT_FILENO, text);
-}
-
-void Terminal::writeError(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    writeAll(STDERR_FILENO, text);
 }
 
 void Terminal::clear() {
@@ -123,29 +105,6 @@ void Terminal::readEscapeSequence() {
             return;
         }
     }
-}
-
-Key Terminal::readKey() {
-    if (pending_.empty()) {
-        if (quitRaised())
-            return {.kind = Key::Kind::Break};
-        if (inputIsTerminal_)
-            enterOneKeyMode();
-        const ReadResult first = readByte(-1);
-        if (first.what == Read::Quit)
-            return {.kind = Key::Kind::Break};
-        if (first.what != Read::Byte)
-            return {.kind = Key::Kind::EndOfInput};
-        if (first.byte == kEscape && inputIsTerminal_)
-            readEscapeSequence();
-        else
-            pending_.push_back(first.byte);
-    }
-    const std::uint8_t byte = pending_.front();
-    pending_.pop_front();
-    if (byte == kCtrlC)
-        return {.kind = Key::Kind::Break};
-    return {.kind = Key::Kind::Byte, .byte = byte};
 }
 
 }  // namespace platform::live
