@@ -11,7 +11,7 @@ set -euo pipefail
 exec >&2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --web
-# shellcheck source=web-env.sh
+# shellcheck source=scripts/web-env.sh
 source "$here/web-env.sh"
 # shellcheck source=debian-source.sh
 source "$here/debian-source.sh"

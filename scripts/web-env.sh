@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the web scripts: the emscripten toolchain's environment and where the libraries built
 # for WebAssembly are kept.
 

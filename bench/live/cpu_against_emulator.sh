@@ -63,8 +63,9 @@ measure() {
     awk 'NR <= 4 {printf "  %s %s%%", $1, $2} END {print ""}'
 }
 
+read -ra intro_env <<<"${INTRO_ENV:-}"  # NAME=VALUE words
 for run in $(seq "$runs"); do
-  (cd "$work" && exec env SDL_AUDIODRIVER=dummy ${INTRO_ENV:-} "$intro" < <(printf n2) \
+  (cd "$work" && exec env SDL_AUDIODRIVER=dummy "${intro_env[@]}" "$intro" < <(printf n2) \
      >/dev/null 2>&1) &
   pid=$!
   sleep 5

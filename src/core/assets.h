@@ -3,17 +3,28 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace assets {
 
-extern const std::array<std::uint8_t, 64768> graffat;  // picture, then its palette
-extern const std::array<std::uint8_t, 10752> fontti;   // 42 glyphs of 16 x 16
-extern const std::array<std::uint8_t, 512> silmat;     // eye sprites
-extern const std::array<std::uint8_t, 2376> kielet;    // tongue frames
-extern const std::array<std::uint8_t, 37480> piisi;    // the music module
-extern const std::array<std::uint8_t, 270> tekstit;    // 15 text lines of 18 characters
+// Each block's size, stated here only: the declarations below, the generator's test and the
+// embedded arrays (which take the committed file's size, so a file of another size fails the
+// build) all hold to it.
+inline constexpr std::size_t kGraffatBytes = 64768;  // picture (64,000), then its palette (768)
+inline constexpr std::size_t kFonttiBytes = 10752;   // 42 glyphs of 16 x 16
+inline constexpr std::size_t kSilmatBytes = 512;     // two eye sprites of 16 x 16
+inline constexpr std::size_t kKieletBytes = 2376;    // three tongue frames of 36 x 22
+inline constexpr std::size_t kPiisiBytes = 37480;    // the music module
+inline constexpr std::size_t kTekstitBytes = 270;    // 15 text lines of 18 characters
+
+extern const std::array<std::uint8_t, kGraffatBytes> graffat;
+extern const std::array<std::uint8_t, kFonttiBytes> fontti;
+extern const std::array<std::uint8_t, kSilmatBytes> silmat;
+extern const std::array<std::uint8_t, kKieletBytes> kielet;
+extern const std::array<std::uint8_t, kPiisiBytes> piisi;
+extern const std::array<std::uint8_t, kTekstitBytes> tekstit;
 
 inline std::span<const std::uint8_t, 64000> intromk() {
     return std::span<const std::uint8_t, 64000>(graffat.data(), 64000);
@@ -21,7 +32,7 @@ inline std::span<const std::uint8_t, 64000> intromk() {
 inline std::span<const std::uint8_t, 768> intropal() {
     return std::span<const std::uint8_t, 768>(graffat.data() + 64000, 768);
 }
-inline std::span<const std::uint8_t, 10752> introfnt() {
+inline std::span<const std::uint8_t, kFonttiBytes> introfnt() {
     return fontti;
 }
 inline std::span<const std::uint8_t, 256> eclosed() {
@@ -34,7 +45,7 @@ inline std::span<const std::uint8_t, 256> eopen() {
 inline std::span<const std::uint8_t, 792> kieli(int n) {
     return std::span<const std::uint8_t, 792>(kielet.data() + 792 * (n - 1), 792);
 }
-inline std::span<const std::uint8_t, 37480> tune() {
+inline std::span<const std::uint8_t, kPiisiBytes> tune() {
     return piisi;
 }
 // Text line n (1..15), 18 characters.

@@ -16,10 +16,18 @@
 //   ylarivi      upper row (the upper wave edge)       alarivi     lower row (the lower one)
 //   FONTTITAULU  font table                            EYEJOKU, KIELIJOKU  the eye, the tongue
 //   xlc, xhc     low and high column counters          i           counter
+// The show's routines keep their names too, as written: rasteri (wait for the retrace),
+// setpalette, pset, line, makebanks, fadestep, calcsincos, draweye, drawtongue, writeline,
+// dissolvegrid, calc3d, dotheheilutus (waving), drawcube, the music waits waitstart, waitpos,
+// waitahead and waitchanges, script and ending; its player's Play, Position and Stop are the
+// methods `play`, `position` and `stop`. Every other name follows the naming rule in
+// CONTRIBUTING.md.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "core/assets.h"
 
 namespace core {
 
@@ -86,7 +94,7 @@ struct State {
     std::array<std::uint16_t, 320> alarivi{};
 
     // Working copy of the font (`FONTTITAULU`, 42 glyphs of 256 bytes).
-    std::array<std::uint8_t, 10752> FONTTITAULU{};
+    std::array<std::uint8_t, assets::kFonttiBytes> FONTTITAULU{};
 
     // Sprite buffers of the face animation: the eye (256 bytes) and the tongue frame (792 bytes
     // used of 793).

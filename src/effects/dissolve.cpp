@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/random.h"
-#include "effects/scenes.h"
+#include "effects/dissolve.h"
 #include "screen/screen.h"
 
 namespace effects {

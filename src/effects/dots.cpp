@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "effects/angles.h"
-#include "effects/scenes.h"
+#include "effects/dots.h"
 #include "screen/screen.h"
 
 namespace effects {

@@ -2,7 +2,7 @@
 // every byte of its sprite through the row table, so the whole rectangle is replaced at once.
 #include <algorithm>
 
-#include "effects/scenes.h"
+#include "effects/face.h"
 #include "screen/screen.h"
 
 namespace effects {

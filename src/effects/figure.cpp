@@ -8,7 +8,6 @@
 
 #include "effects/angles.h"
 #include "effects/palette_steps.h"
-#include "effects/scenes.h"
 #include "screen/line.h"
 #include "screen/palette.h"
 #include "screen/screen.h"

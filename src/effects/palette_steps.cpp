@@ -52,6 +52,13 @@ void moveHead(platform::FrameBuffer& screen, const core::RowTable& rows) {
 
 }  // namespace
 
+// The first use of the colours in the show.
+void bankBuild(platform::Machine& machine, core::State& state) {
+    screen::makebanks(state);
+    rasteri(machine);
+    setpalette(machine, state.paletti);
+}
+
 void fadeToBackground(platform::Machine& machine, core::State& state) {
     static constexpr auto kEntries = allButBlack();
     setTargetA(state, state.paletti[15]);

@@ -1,11 +1,12 @@
-// The scenes' own changes of the colour table, in the order of the show (the bank build, the
-// first, is the screen's).
+// The scenes' own changes of the colour table, in the order of the show.
 #pragma once
 
 #include "core/state.h"
 #include "platform/machine.h"
 
 namespace effects {
+
+void bankBuild(platform::Machine& machine, core::State& state);  // the banks, a retrace, upload
 
 void fadeToBackground(platform::Machine& machine, core::State& state);  // 64 passes
 void creditsSetup(platform::Machine& machine, core::State& state);      // colour 1 screen, 2, 15

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "effects/scenes.h"
+#include "effects/sincos.h"
 
 namespace effects {
 

@@ -8,7 +8,7 @@ namespace intro {
 
 void handOff(platform::Machine& machine, const core::State& state, music::Player& player,
              const std::string& moduleFile) {
-    player.Play(moduleFile, state.gushere ? 0 : state.xhc);
+    player.play(moduleFile, state.gushere ? 0 : state.xhc);
     const platform::FileOpened file =
         machine.createFile(moduleFile, platform::CreateMode::Truncate);
     if (file.error != 0)
@@ -25,7 +25,7 @@ void handOff(platform::Machine& machine, const core::State& state, music::Player
 }
 
 void ending(platform::Machine& machine, music::Player& player) {
-    player.Stop();
+    player.stop();
     machine.textMode();
     machine.write("\n Thanx for watching!! Don't take this intro too seriously!\n\n");
 }

@@ -6,7 +6,7 @@
 #include "core/exit.h"
 #include "core/random.h"
 #include "core/state.h"
-#include "effects/scenes.h"
+#include "effects/sincos.h"
 #include "intro/dialog.h"
 #include "intro/handoff.h"
 #include "intro/script.h"

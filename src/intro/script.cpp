@@ -6,9 +6,13 @@
 #include <string>
 
 #include "core/assets.h"
+#include "effects/dissolve.h"
+#include "effects/dots.h"
+#include "effects/face.h"
+#include "effects/figure.h"
 #include "effects/palette_steps.h"
-#include "effects/scenes.h"
 #include "effects/wipes.h"
+#include "effects/writer.h"
 #include "intro/text_lines.h"
 #include "screen/palette.h"
 
@@ -45,7 +49,7 @@ constexpr std::array kSteps = {
     Step{"open-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, assets::eopen()); }},
     Step{"draw-open-eye", frames(1), [](Show& x) { effects::draweye(x.machine, x.state); }},
     Step{"wait-row-32", kMusic, [](Show& x) { waitstart(x.machine, x.position, 32); }},
-    Step{"bank-build", frames(1), [](Show& x) { screen::bankBuild(x.machine, x.state); }},
+    Step{"bank-build", frames(1), [](Show& x) { effects::bankBuild(x.machine, x.state); }},
     Step{"wipe-1-edge-in", frames(160), [](Show& x) { effects::wipe1EdgeIn(x.machine, x.state); }},
     Step{"wipe-2-squash", frames(200), [](Show& x) { effects::wipe2Squash(x.machine, x.state); }},
     Step{"font-setup", kNoTime, [](Show& x) { effects::fontSetup(x.state); }},

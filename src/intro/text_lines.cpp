@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "effects/scenes.h"
+#include "effects/writer.h"
 
 namespace intro {
 namespace {

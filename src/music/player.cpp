@@ -27,8 +27,8 @@ bool knownModuleType(std::string_view bytes) {
 
 }  // namespace
 
-void Player::Play(std::string_view name, std::uint16_t port) {
-    Stop();
+void Player::play(std::string_view name, std::uint16_t port) {
+    stop();
     if (port == 0 && !cardInEnvironment(machine_))
         fail("No Gravis UltraSound Card Found!", 4);
     const platform::FileRead file = machine_.readFile(name.substr(0, name.find('\0')));
@@ -63,7 +63,7 @@ Position Player::position() const {
     return song_->log().at(machine_.audibleFrame());
 }
 
-void Player::Stop() {
+void Player::stop() {
     machine_.stopAudio();
     song_.reset();
 }

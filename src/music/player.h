@@ -1,6 +1,7 @@
-// The module player behind Play, Position and Stop. It loads a module file, plays it looping
-// through the machine's sound (the audio device for a card named by ULTRASND, silently for a
-// port given by hand) and reports the song position and row that is being heard.
+// The module player behind the show's Play, Position and Stop (`play`, `position`, `stop`). It
+// loads a module file, plays it looping through the machine's sound (the audio device for a card
+// named by ULTRASND, silently for a port given by hand) and reports the song position and row
+// that is being heard.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace music {
 class Player {
   public:
     explicit Player(platform::Machine& machine) : machine_(machine) {}
-    ~Player() { Stop(); }
+    ~Player() { stop(); }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -25,14 +26,14 @@ class Player {
     // a card that does not answer, so the song plays silently, its position advancing alike.
     // Returns once the whole file is read. On failure writes the player's message (no line end)
     // and throws core::ProgramExit: 4 no ULTRASND, 1 no file or an unknown type, 5 no memory.
-    void Play(std::string_view name, std::uint16_t port);
+    void play(std::string_view name, std::uint16_t port);
 
     // The song position and row heard now; order 0, row FFh before the first row and when
     // nothing plays. One consistent pair, no side effect; cheap enough for busy polling.
     Position position() const;
 
     // Ends playing; no pull of sound follows. No effect when nothing plays.
-    void Stop();
+    void stop();
 
   private:
     [[noreturn]] void fail(std::string_view message, int code);

@@ -80,10 +80,4 @@ void fadeLoop(platform::Machine& machine, core::State& state, std::span<const Fa
     } while (!state.eimuutoksia);
 }
 
-void bankBuild(platform::Machine& machine, core::State& state) {
-    makebanks(state);
-    rasteri(machine);
-    setpalette(machine, state.paletti);
-}
-
 }  // namespace screen

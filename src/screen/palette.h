@@ -1,5 +1,5 @@
-// Colour banks and palette fades: the bank build, one fade pass and the fade loop that the
-// scenes' colour changes are made of.
+// Colour banks and palette fades: the banks, one fade pass and the fade loop that the scenes'
+// colour changes are made of.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,5 @@ void fadestep(core::State& state, std::span<const FadeEntry> entries);
 
 // Repeats {eimuutoksia := true; fadestep; rasteri; setpalette} until a pass changes nothing.
 void fadeLoop(platform::Machine& machine, core::State& state, std::span<const FadeEntry> entries);
-
-// The first use of the colours in the show: the banks, a retrace, the upload.
-void bankBuild(platform::Machine& machine, core::State& state);
 
 }  // namespace screen

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/assets.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -19,8 +20,9 @@ TEST(Generator, RemakesEveryCommittedBlockByteForByte) {
     const struct {
         const char* name;
         std::size_t size;
-    } blocks[] = {{"graffat.bin", 64768}, {"fontti.bin", 10752}, {"silmat.bin", 512},
-                  {"kielet.bin", 2376},   {"piisi.mod", 37480},  {"tekstit.bin", 270}};
+    } blocks[] = {{"graffat.bin", assets::kGraffatBytes}, {"fontti.bin", assets::kFonttiBytes},
+                  {"silmat.bin", assets::kSilmatBytes},   {"kielet.bin", assets::kKieletBytes},
+                  {"piisi.mod", assets::kPiisiBytes},     {"tekstit.bin", assets::kTekstitBytes}};
     for (const auto& block : blocks) {
         const std::string made = fileBytes(dir.path() / block.name);
         EXPECT_EQ(made.size(), block.size) << block.name;

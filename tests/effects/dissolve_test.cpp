@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "effects/scenes.h"
+#include "effects/dissolve.h"
 #include "platform/virtual/virtual_machine.h"
 #include "support/scene_rig.h"
 

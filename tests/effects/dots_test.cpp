@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "effects/scenes.h"
+#include "effects/dots.h"
+#include "effects/sincos.h"
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
 

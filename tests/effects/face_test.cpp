@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/scenes.h"
+#include "effects/face.h"
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
 #include "support/scene_rig.h"

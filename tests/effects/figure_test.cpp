@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/angles.h"
-#include "effects/scenes.h"
+#include "effects/sincos.h"
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
 

@@ -82,7 +82,7 @@ TEST_P(PaletteUses, WaitsAsOftenAsTheUseSaysAndUploadsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, PaletteUses,
-                         testing::Values(UseCase{"BankBuild", screen::bankBuild, 1},
+                         testing::Values(UseCase{"BankBuild", effects::bankBuild, 1},
                                          UseCase{"CreditsSetup", effects::creditsSetup, 1},
                                          UseCase{"CoverAndRebuild", effects::coverAndRebuild, 0},
                                          UseCase{"GreetingColours", effects::greetingColours, 0},

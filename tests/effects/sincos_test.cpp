@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/scenes.h"
+#include "effects/sincos.h"
 
 namespace {
 

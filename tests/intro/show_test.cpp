@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "intro/intro.h"
 #include "platform/virtual/virtual_machine.h"
@@ -32,6 +35,7 @@ struct ShowRun {
     std::map<std::string, StepRecord, std::less<>> steps;  // by name, and the ending
     std::string console;
     std::vector<std::uint64_t> hashes;
+    std::vector<std::int64_t> hashRetraces;  // the retrace of each hash
     std::int64_t audioStart = 0;
     bool leftNothing = false;
 };
@@ -49,6 +53,7 @@ ShowRun runShow(std::vector<platform::Key> keys, int extraRetracesPerFrame = 0) 
     });
     run.console = vm.console();
     run.hashes = vm.scanoutHashes();
+    run.hashRetraces = vm.scanoutRetraces();
     run.audioStart = vm.audioStart();
     run.leftNothing = dir.empty();
     return run;
@@ -126,18 +131,54 @@ TEST(Show, StopComesInTheLastPatternOfTheFirstRun) {
     EXPECT_EQ(show().steps.at("ending").song.order, 9);
 }
 
+// The hash of the frame `offset` retraces after `step` began (0: the frame in progress then).
+std::optional<std::uint64_t> frameHash(const ShowRun& run, std::string_view step,
+                                       std::int64_t offset) {
+    const auto begin = run.steps.find(step);
+    if (begin == run.steps.end())
+        return std::nullopt;
+    const auto at = std::ranges::find(run.hashRetraces, begin->second.retrace + offset);
+    if (at == run.hashRetraces.end())
+        return std::nullopt;
+    return run.hashes[static_cast<std::size_t>(at - run.hashRetraces.begin())];
+}
+
+std::string hex(std::uint64_t value) {
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 TEST(Show, FramesAreExactlyAsRecorded) {
-    // Scanout hashes of the run above at frames from every stretch of the show (the shut eye,
-    // the squash, the title, the cross sweep, the fade, the dots, the tongue, the dissolve, the
-    // figure, the closing line, the last wipe): any change to any scene shows here.
-    const std::map<std::size_t, std::uint64_t> expected{
-        {130, 0x2bfae0b684493da5ull},  {500, 0x92835eb175a6741eull},  {630, 0x8aacc1bcd3f5a4e5ull},
-        {1100, 0xaaa5625c990eb0bcull}, {1760, 0xfdb6fbe7cd14915full}, {2300, 0x09581d0034b3ca11ull},
-        {2950, 0xf650c3cf99456203ull}, {3200, 0x7eb5c6ed6ffd1d31ull}, {4000, 0x280922f730b83b99ull},
-        {4550, 0xcbb9898d3dc340e6ull}, {4700, 0x3bfecdd63b1ffc91ull},
+    // Scanout hashes of the run above, each named by its step and the retraces since that step
+    // began, from every stretch of the show (the shut eye, the squash, the title, the cross
+    // sweep, the fade, the dots, the tongue, the dissolved page, the figure, the closing line,
+    // the last wipe): a change to one scene fails here under that scene's name alone. A scene
+    // changed on purpose: paste the new value the failure prints.
+    struct Golden {
+        std::string_view step;
+        std::int64_t offset;
+        std::uint64_t hash;
     };
-    for (const auto& [frame, hash] : expected)
-        EXPECT_EQ(show().hashes.at(frame), hash) << "frame " << frame;
+    const Golden expected[] = {
+        {"wait-row-20", 9, 0x2bfae0b684493da5ull},
+        {"wipe-2-squash", 98, 0x92835eb175a6741eull},
+        {"title", 28, 0x8aacc1bcd3f5a4e5ull},
+        {"wipe-3-cross-sweep", 134, 0xaaa5625c990eb0bcull},
+        {"fade-to-background", 33, 0xfdb6fbe7cd14915full},
+        {"dot-object", 436, 0x09581d0034b3ca11ull},
+        {"tongue", 24, 0xf650c3cf99456203ull},
+        {"hold-greetings", 13, 0x7eb5c6ed6ffd1d31ull},
+        {"figure", 399, 0x280922f730b83b99ull},
+        {"hold-closing-line", 69, 0xcbb9898d3dc340e6ull},
+        {"wipe-10-three-band-clear", 103, 0x3bfecdd63b1ffc91ull},
+    };
+    for (const Golden& golden : expected) {
+        const std::optional<std::uint64_t> hash = frameHash(show(), golden.step, golden.offset);
+        ASSERT_TRUE(hash) << golden.step << " + " << golden.offset << ": no such frame";
+        EXPECT_EQ(*hash, golden.hash)
+            << golden.step << " + " << golden.offset << ": now " << hex(*hash) << "ull";
+    }
 }
 
 TEST(Show, KeysPressedDuringTheShowChangeNothing) {

@@ -1,7 +1,7 @@
 // Where the show writes the lines of the text table.
 #include <gtest/gtest.h>
 
-#include "effects/scenes.h"
+#include "effects/writer.h"
 #include "intro/text_lines.h"
 #include "support/scene_rig.h"
 

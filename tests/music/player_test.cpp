@@ -65,7 +65,7 @@ TEST_P(PlayerTimeline, RunsThroughEveryRowInStepWithTheClockAndWraps) {
     Stage stage(fixture::makeMod());
     music::Player player(*stage.vm);
     EXPECT_EQ(player.position(), kBefore);
-    player.Play("x", GetParam());
+    player.play("x", GetParam());
     EXPECT_EQ(stage.vm->audioDevice(), GetParam() == 0);
     const std::vector<Change> changes = pollFor(*stage.vm, player, 70.0);
 
@@ -126,7 +126,7 @@ TEST_P(PlayFailure, WritesItsMessageAndEndsTheProgram) {
     music::Player player(*stage.vm);
     std::optional<int> code;
     try {
-        player.Play("x", f.port);
+        player.play("x", f.port);
     } catch (const core::ProgramExit& exit) {
         code = exit.code;
     }
@@ -170,7 +170,7 @@ TEST(Play, AcceptsBothSignaturesAndAZeroTerminatedName) {
     for (const auto& c : cases) {
         Stage stage(c.module);
         music::Player player(*stage.vm);
-        player.Play(c.name, 0);
+        player.play(c.name, 0);
         stage.vm->delay(1000);
         EXPECT_EQ(stage.vm->console(), "");
         EXPECT_EQ(player.position().order, 0);
@@ -182,7 +182,7 @@ TEST(Play, AcceptsBothSignaturesAndAZeroTerminatedName) {
 TEST(Play, ReadsTheWholeFileSoTheCallerMayDeleteItAtOnce) {
     Stage stage(fixture::makeMod(), kCard, /*recordSound=*/true);
     music::Player player(*stage.vm);
-    player.Play("x", 0);
+    player.play("x", 0);
     std::filesystem::remove(stage.dir.path() / "x");
     stage.vm->delay(7500);
     EXPECT_EQ(player.position().order, 1);
@@ -200,14 +200,14 @@ TEST(Stop, EndsTheSoundOnceAndMayBeRepeated) {
     Stage stage(fixture::makeMod());
     {
         music::Player player(*stage.vm);
-        player.Stop();  // nothing plays yet
-        player.Play("x", 0);
+        player.stop();  // nothing plays yet
+        player.play("x", 0);
         stage.vm->delay(500);
-        player.Stop();
+        player.stop();
         EXPECT_FALSE(stage.vm->audioRunning());
         EXPECT_EQ(player.position(), kBefore);
-        player.Stop();
-        player.Play("x", kFreePort);  // plays again, from the start
+        player.stop();
+        player.play("x", kFreePort);  // plays again, from the start
         EXPECT_EQ(player.position(), (Position{0, 0}));
         EXPECT_TRUE(stage.vm->audioRunning());
     }

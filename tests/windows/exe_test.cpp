@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "live/pty_process.h"
-#include "live/shown_picture.h"
-#include "live/x_server.h"
+#include "platform/live/pty_process.h"
+#include "platform/live/shown_picture.h"
+#include "platform/live/x_server.h"
 #include "support/temp_dir.h"
 
 namespace {

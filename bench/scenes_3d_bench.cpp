@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "effects/angles.h"
+#include "effects/dots.h"
 #include "effects/figure.h"
-#include "effects/scenes.h"
+#include "effects/sincos.h"
 #include "platform/virtual/virtual_machine.h"
 #include "screen/screen.h"
 

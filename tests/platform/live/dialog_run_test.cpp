@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "live/piped_process.h"
-#include "live/pty_process.h"
+#include "platform/live/piped_process.h"
+#include "platform/live/pty_process.h"
 #include "support/temp_dir.h"
 
 namespace {

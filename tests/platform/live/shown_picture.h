@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/assets.h"
-#include "live/x_server.h"
+#include "platform/live/x_server.h"
 
 namespace live_test {
 

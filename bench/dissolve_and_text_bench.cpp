@@ -7,7 +7,7 @@
 #include <array>
 
 #include "core/state.h"
-#include "effects/scenes.h"
+#include "effects/dissolve.h"
 #include "effects/writer.h"
 #include "frame_share.h"
 #include "platform/virtual/virtual_machine.h"

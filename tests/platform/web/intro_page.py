@@ -13,7 +13,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 def site_folder():
     """The built site (index.html, JavaScript, WebAssembly), or None when it was not built."""
-    folder = pathlib.Path(os.environ.get("INTRO_WEB_SITE", HERE.parents[1] / "build-web" / "site"))
+    folder = pathlib.Path(os.environ.get("INTRO_WEB_SITE", HERE.parents[2] / "build-web" / "site"))
     return folder if (folder / "index.html").is_file() else None
 
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "live/pty_process.h"
-#include "live/x_server.h"
+#include "platform/live/pty_process.h"
+#include "platform/live/x_server.h"
 #include "support/temp_dir.h"
 
 namespace {
