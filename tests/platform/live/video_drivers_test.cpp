@@ -33,7 +33,8 @@ TEST(VideoDrivers, OnlyThoseWhoseDisplayTheEnvironmentNames) {
         };
         EXPECT_EQ(reachableVideoDrivers(available, variable), c.drivers)
             << c.display.value_or("-") << " " << c.wayland.value_or("-");
-    }    // A Windows build's own driver always has the desktop, whatever the variables say.
+    }
+    // A Windows build's own driver always has the desktop, whatever the variables say.
     const auto none = [](std::string_view) { return std::optional<std::string>{}; };
     EXPECT_EQ(reachableVideoDrivers({"windows", "offscreen", "dummy"}, none),
               std::vector<std::string>{"windows"});
