@@ -25,6 +25,7 @@ test_packages=(
   ffmpeg libspng-dev                          # video files and PNG pictures of the tools
   chromium                                    # the browser tests of the web version
   openmpt123 xmp                              # independent players that check the module
+  libpipewire-0.3-0                           # a sound library kept off the terminal
 )
 ci_packages=(
   clang-format                                # the format check

@@ -55,20 +55,14 @@ std::uint16_t askPort(platform::Machine& machine) {
     }
 }
 
-// The module file as created: its name and handle.
-struct FileOpenedAs {
-    std::string name;
-    platform::FileHandle handle = -1;
-};
-
 // "x" when nothing has that name, else the first free "x.NNN".
-FileOpenedAs createModuleFile(platform::Machine& machine) {
+ModuleFileOpen createModuleFile(platform::Machine& machine) {
     constexpr int kOtherNames = 999;
     for (int n = 0; n <= kOtherNames; ++n) {
         char name[8] = "x";
         if (n > 0)
             std::snprintf(name, sizeof name, "x.%03d", n);
-        const platform::FileOpened file = machine.createFile(name, platform::CreateMode::Exclusive);
+        const platform::FileOpened file = machine.createFile(name);
         if (file.error == 0)
             return {.name = name, .handle = file.handle};
         if (!machine.fileExists(name))
@@ -96,7 +90,7 @@ void askSoundCard(platform::Machine& machine, core::State& state) {
     }
 }
 
-std::string writeModuleFile(platform::Machine& machine) {
+ModuleFileOpen writeModuleFile(platform::Machine& machine) {
     machine.write("\nDecompressing..");
     const std::int32_t tilaa = machine.freeSpace();
     if (tilaa < kSpaceNeeded) {
@@ -105,20 +99,18 @@ std::string writeModuleFile(platform::Machine& machine) {
             "At least 25 000 bytes free diskspace needed to run this intro.\n");
         throw core::ProgramExit{0};
     }
-    const FileOpenedAs file = createModuleFile(machine);
+    const ModuleFileOpen file = createModuleFile(machine);
     const platform::FileWritten written = machine.writeFile(file.handle, assets::tune());
-    const platform::DosError closed = machine.closeFile(file.handle);
     // A short write would hand the player a damaged module: report it as the disk write error.
     platform::DosError error = written.error;
     if (error == 0 && written.bytes != assets::tune().size())
         error = kDiskWriteError;
-    if (error == 0)
-        error = closed;
     if (error != 0) {
+        machine.closeFile(file.handle);
         machine.removeFile(file.name);
         runtimeError(machine, error);
     }
-    return file.name;
+    return file;
 }
 
 }  // namespace intro

@@ -7,21 +7,20 @@
 namespace intro {
 
 void handOff(platform::Machine& machine, const core::State& state, music::Player& player,
-             const std::string& moduleFile) {
-    player.play(moduleFile, state.gushere ? 0 : state.xhc);
-    const platform::FileOpened file =
-        machine.createFile(moduleFile, platform::CreateMode::Truncate);
-    if (file.error != 0)
-        runtimeError(machine, file.error);
+             ModuleFileOpen& moduleFile) {
+    player.play(moduleFile.name, state.gushere ? 0 : state.xhc);
+    if (const platform::DosError emptied = machine.emptyFile(moduleFile.handle))
+        runtimeError(machine, emptied);
     // What is left in the file is the length byte of the one-character text "2".
     constexpr std::array<std::uint8_t, 1> kLengthByte{1};
-    const platform::FileWritten written = machine.writeFile(file.handle, kLengthByte);
-    const platform::DosError closed = machine.closeFile(file.handle);
+    const platform::FileWritten written = machine.writeFile(moduleFile.handle, kLengthByte);
+    const platform::DosError closed = machine.closeFile(moduleFile.handle);
+    moduleFile.handle = -1;
     if (written.error != 0)
         runtimeError(machine, written.error);
     if (closed != 0)
         runtimeError(machine, closed);
-    machine.removeFile(moduleFile);
+    machine.removeFile(moduleFile.name);
 }
 
 void ending(platform::Machine& machine, music::Player& player) {

@@ -1,20 +1,20 @@
 // The music hand-off after the screen set-up, and the ending after the last scene.
 #pragma once
 
-#include <string>
-
 #include "core/state.h"
+#include "intro/dialog.h"
 #include "music/player.h"
 #include "platform/machine.h"
 
 namespace intro {
 
 // Starts the player on the module file (the card's port from the environment when the viewer
-// has a card, else the chosen port), then empties the file to the single byte 01h and deletes
-// it; a failed deletion is not reported. A failed create, write or close of the emptying ends
-// the program with the run-time error exit.
+// has a card, else the chosen port), then empties the file to the single byte 01h through the
+// handle that wrote it (never by its name again, which may name another file by now), closes it
+// (the handle becomes -1) and deletes it; a failed deletion is not reported. A failed emptying,
+// write or close ends the program with the run-time error exit.
 void handOff(platform::Machine& machine, const core::State& state, music::Player& player,
-             const std::string& moduleFile);
+             ModuleFileOpen& moduleFile);
 
 // Stops the music, returns to text mode and prints the farewell.
 void ending(platform::Machine& machine, music::Player& player);

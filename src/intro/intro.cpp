@@ -17,24 +17,27 @@ namespace intro {
 namespace {
 
 // The module file from the moment it is written until the hand-off has tried to delete it:
-// whatever ends the program in between removes it, so nothing is left behind.
+// whatever ends the program in between closes and removes it, so nothing is left behind.
 class ModuleFile {
   public:
     explicit ModuleFile(platform::Machine& machine) : machine_(machine) {}
     ~ModuleFile() {
-        if (name_)
-            machine_.removeFile(*name_);
+        if (!file_)
+            return;
+        if (file_->handle >= 0)
+            machine_.closeFile(file_->handle);
+        machine_.removeFile(file_->name);
     }
     ModuleFile(const ModuleFile&) = delete;
     ModuleFile& operator=(const ModuleFile&) = delete;
 
-    void written(std::string name) { name_ = std::move(name); }
-    const std::string& name() const { return *name_; }
-    void handedOver() { name_.reset(); }
+    void written(ModuleFileOpen file) { file_ = std::move(file); }
+    ModuleFileOpen& file() { return *file_; }
+    void handedOver() { file_.reset(); }
 
   private:
     platform::Machine& machine_;
-    std::optional<std::string> name_;
+    std::optional<ModuleFileOpen> file_;
 };
 
 constexpr int kNoDisplayExitCode = 1;
@@ -49,7 +52,7 @@ int show(platform::Machine& machine, core::State& state, ModuleFile& moduleFile,
             machine.writeError("intro: " + *failure);
             return kNoDisplayExitCode;
         }
-        handOff(machine, state, player, moduleFile.name());
+        handOff(machine, state, player, moduleFile.file());
         moduleFile.handedOver();
         script(machine, state, player, watcher);
     } catch (const platform::QuitRequested&) {

@@ -38,8 +38,10 @@ class DirectoryFiles {
     DirectoryFiles(const DirectoryFiles&) = delete;
     DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
-    FileOpened create(std::string_view name, CreateMode mode);
+    // Creates `name` exclusively, never through a link.
+    FileOpened create(std::string_view name);
     FileWritten write(FileHandle file, std::span<const std::uint8_t> bytes);
+    DosError empty(FileHandle file);
     DosError close(FileHandle file);
     DosError remove(std::string_view name);
     FileRead read(std::string_view name);

@@ -55,11 +55,10 @@ DirectoryFiles::DirectoryFiles(const std::string& directory)
 
 DirectoryFiles::~DirectoryFiles() = default;
 
-FileOpened DirectoryFiles::create(std::string_view name, CreateMode mode) {
+FileOpened DirectoryFiles::create(std::string_view name) {
     if (directory_->descriptor < 0)
         return {.handle = -1, .error = 3};
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
-                      (mode == CreateMode::Exclusive ? O_EXCL : O_TRUNC);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     const int fd = ::openat(directory_->descriptor, std::string(name).c_str(), flags, 0644);
     if (fd < 0)
         return {.handle = -1, .error = dosErrorFromErrno(errno)};
@@ -80,6 +79,12 @@ FileWritten DirectoryFiles::write(FileHandle file, std::span<const std::uint8_t>
         done += static_cast<std::size_t>(n);
     }
     return {.bytes = done, .error = 0};
+}
+
+DosError DirectoryFiles::empty(FileHandle file) {
+    if (::ftruncate(file, 0) != 0 || ::lseek(file, 0, SEEK_SET) != 0)
+        return dosErrorFromErrno(errno);
+    return 0;
 }
 
 DosError DirectoryFiles::close(FileHandle file) {

@@ -100,21 +100,14 @@ DirectoryFiles::DirectoryFiles(const std::string& directory)
 
 DirectoryFiles::~DirectoryFiles() = default;
 
-// A new file is made only where no name exists (CREATE_NEW: never through a link); an existing
-// file is truncated only when it is no reparse point, checked on the opened file itself.
-FileOpened DirectoryFiles::create(std::string_view name, CreateMode mode) {
+// A new file is made only where no name exists (CREATE_NEW: never through a link).
+FileOpened DirectoryFiles::create(std::string_view name) {
     if (!directory_->valid())
         return {.handle = -1, .error = 3};
-    const DWORD disposition = mode == CreateMode::Exclusive ? CREATE_NEW : OPEN_ALWAYS;
     HANDLE file = CreateFileW((*directory_ / name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL | kNoFollow, nullptr);
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoFollow, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {.handle = -1, .error = lastError()};
-    if (mode == CreateMode::Truncate && (isReparsePoint(file) || SetEndOfFile(file) == 0)) {
-        const DosError error = isReparsePoint(file) ? 5 : lastError();
-        CloseHandle(file);
-        return {.handle = -1, .error = error};
-    }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(file);
@@ -135,6 +128,14 @@ FileWritten DirectoryFiles::write(FileHandle file, std::span<const std::uint8_t>
         done += written;
     }
     return {.bytes = done, .error = 0};
+}
+
+DosError DirectoryFiles::empty(FileHandle file) {
+    LARGE_INTEGER start{};
+    if (SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) == 0 ||
+        SetEndOfFile(handleOf(file)) == 0)
+        return lastError();
+    return 0;
 }
 
 DosError DirectoryFiles::close(FileHandle file) {

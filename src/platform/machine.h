@@ -78,12 +78,6 @@ struct FileRead {
     DosError error = 0;
 };
 
-// How createFile treats a name that exists already.
-enum class CreateMode {
-    Exclusive,  // fail with error 5 if anything exists under the name, links included
-    Truncate,   // empty an existing regular file; never follow a link
-};
-
 // Renders the next frames of sound: fills `out` with interleaved stereo floats (-1..1), two per
 // audio frame. Called by the machine, never concurrently with itself.
 using AudioPull = std::function<void(std::span<float> out)>;
@@ -151,8 +145,9 @@ class Machine {
 
     // Waits for one key without echo. Ctrl-C gives Kind::Break; the end of the input gives
     // Kind::EndOfInput. When the console is a terminal it stays in one-key mode (no echo, no
-    // flow control) from the first call until the graphics mode opens or the program ends, so
-    // keys typed between two calls are neither echoed nor acted on. Cost: the wait.
+    // flow control) from the first call (or the first text written) until the graphics mode is
+    // open or the program ends, so keys typed between two calls, or while the mode opens, are
+    // neither echoed nor acted on; those not read are dropped then. Cost: the wait.
     virtual Key readKey() = 0;
 
     // ---- Operating system ---------------------------------------------------------------
@@ -169,9 +164,13 @@ class Machine {
 
     // ---- Files, in the current directory --------------------------------------------------
     // Each call is one system call, returning at once; errors come back as DOS numbers.
-    // Creates `name` for writing, as `mode` says for a name that exists already.
-    virtual FileOpened createFile(std::string_view name, CreateMode mode) = 0;
+    // Creates `name` for writing; fails with error 5 if anything exists under the name, links
+    // included.
+    virtual FileOpened createFile(std::string_view name) = 0;
     virtual FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
+    // Cuts the open `file` to no bytes; the next write goes to its start. Only the file that was
+    // opened is touched, whatever stands under its name by now.
+    virtual DosError emptyFile(FileHandle file) = 0;
     virtual DosError closeFile(FileHandle file) = 0;
     virtual DosError removeFile(std::string_view name) = 0;
     // Reads the whole of `name`.

@@ -20,14 +20,27 @@ constexpr std::uint8_t componentToByte(std::uint8_t value) {
     return static_cast<std::uint8_t>((six << 2) | (six >> 4));
 }
 
-// The 256 colour registers as 0xAARRGGBB pixels (alpha opaque).
-inline std::array<std::uint32_t, kColourCount> pixelColours(const ColourRegisters& colours) {
+// Where a 32-bit pixel keeps its 8-bit red, green and blue, and the bits that make it opaque.
+struct PixelLayout {
+    int redShift = 16;
+    int greenShift = 8;
+    int blueShift = 0;
+    std::uint32_t opaque = 0xff000000u;
+};
+
+// 0xAARRGGBB, as a texture of SDL's ARGB8888 and most window surfaces hold them.
+inline constexpr PixelLayout kArgbPixels{};
+
+// The 256 colour registers as 32-bit pixels of `layout` (alpha opaque, where there is one).
+inline std::array<std::uint32_t, kColourCount> pixelColours(const ColourRegisters& colours,
+                                                            PixelLayout layout = kArgbPixels) {
     std::array<std::uint32_t, kColourCount> pixels{};
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         const std::uint32_t red = componentToByte(colours[3 * i]);
         const std::uint32_t green = componentToByte(colours[3 * i + 1]);
         const std::uint32_t blue = componentToByte(colours[3 * i + 2]);
-        pixels[i] = 0xff000000u | red << 16 | green << 8 | blue;
+        pixels[i] = layout.opaque | red << layout.redShift | green << layout.greenShift |
+                    blue << layout.blueShift;
     }
     return pixels;
 }

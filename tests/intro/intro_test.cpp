@@ -67,6 +67,31 @@ TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(1, '\x01'));
 }
 
+// Someone with write access to the folder puts a hard link to another file at the module's name
+// while the player loads it: the hand-off empties the module through the handle that wrote it,
+// and the other file keeps what it holds.
+TEST(Intro, TheHandOffNeverWritesAFilePlantedAtTheModulesName) {
+    support::TempDir dir;
+    { std::ofstream(dir.path() / "notes") << "someone's notes"; }
+    bool planted = false;
+    platform::VirtualMachine vm({.keys = typed("n2"),
+                                 .directory = dir.path().string(),
+                                 .recordScanouts = false,
+                                 .quitAtRetrace = 200,
+                                 .onAudioStart = [&](std::int64_t, platform::AudioOutput) {
+                                     std::error_code error;
+                                     std::filesystem::remove(dir.path() / "x", error);
+                                     std::filesystem::create_hard_link(dir.path() / "notes",
+                                                                       dir.path() / "x", error);
+                                     planted = !error;
+                                 }});
+    EXPECT_EQ(intro::runIntro(vm), 0);
+    if (!planted)  // the name of a file removed while open stays taken until it is closed
+        GTEST_SKIP() << "this system keeps an open file's name (wine, older Windows)";
+    std::ifstream in(dir.path() / "notes");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
+}
+
 TEST(Intro, APlayerThatCannotStartLeavesNoModuleFile) {
     support::TempDir dir;
     platform::VirtualMachine vm({.keys = typed("n2"),

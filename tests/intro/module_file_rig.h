@@ -22,7 +22,9 @@ inline Written writeModule(const std::string& dir, std::int32_t freeSpace) {
     platform::VirtualMachine vm({.freeSpace = freeSpace, .directory = dir});
     Written w;
     try {
-        w.name = intro::writeModuleFile(vm);
+        const intro::ModuleFileOpen file = intro::writeModuleFile(vm);
+        w.name = file.name;
+        vm.closeFile(file.handle);
     } catch (const core::ProgramExit& exit) {
         w.exitCode = exit.code;
     }

@@ -33,21 +33,21 @@ TEST(DirectoryFiles, FreeSpaceAbove2GiBStaysPositive) {
     EXPECT_EQ(missing.freeSpace(), -1);
 }
 
-TEST(DirectoryFiles, ExclusiveCreateRefusesWhatExists) {
+TEST(DirectoryFiles, CreateRefusesWhatExists) {
     support::TempDir dir;
     platform::DirectoryFiles files(dir.path().string());
-    const platform::FileOpened first = files.create("a", platform::CreateMode::Exclusive);
+    const platform::FileOpened first = files.create("a");
     ASSERT_EQ(first.error, 0);
     EXPECT_EQ(files.close(first.handle), 0);
-    EXPECT_EQ(files.create("a", platform::CreateMode::Exclusive).error, 5);
+    EXPECT_EQ(files.create("a").error, 5);
 }
 
-TEST(DirectoryFiles, TruncationNeverFollowsALink) {
+TEST(DirectoryFiles, CreateNeverFollowsALink) {
     support::TempDir dir;
     platform::DirectoryFiles files(dir.path().string());
     if (!support::madeSymlink(dir.path() / "target", dir.path() / "link"))
         GTEST_SKIP() << support::kNoSymlinks;
-    EXPECT_EQ(files.create("link", platform::CreateMode::Truncate).error, 5);
+    EXPECT_EQ(files.create("link").error, 5);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }
 

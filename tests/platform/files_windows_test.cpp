@@ -25,28 +25,32 @@ TEST(DirectoryFiles, Win32ErrorsBecomeTheOnesADosUserKnows) {
         EXPECT_EQ(platform::dosErrorFromWin32(c.error), c.dos) << c.error;
 }
 
-// What the module file's writer relies on: a new name only where none exists, an existing file
-// rewritten from its start, read back whole, and removed; the directory's free space.
-TEST(DirectoryFiles, CreatesTruncatesReadsAndRemovesInItsDirectory) {
+// What the module file's writer relies on: a new name only where none exists, the open file
+// emptied through its handle and written again from its start, read back whole, and removed;
+// the directory's free space.
+TEST(DirectoryFiles, CreatesEmptiesReadsAndRemovesInItsDirectory) {
     support::TempDir dir;
     platform::DirectoryFiles files(dir.path().string());
-    { std::ofstream(dir.path() / "old", std::ios::binary) << "a longer old content"; }
-    EXPECT_EQ(files.create("old", platform::CreateMode::Exclusive).error, 5);
-    const platform::FileOpened opened = files.create("old", platform::CreateMode::Truncate);
+    { std::ofstream(dir.path() / "old", std::ios::binary) << "there before"; }
+    EXPECT_EQ(files.create("old").error, 5);
+    EXPECT_EQ(support::fileBytes(dir.path() / "old"), "there before");
+    const platform::FileOpened opened = files.create("new");
     ASSERT_EQ(opened.error, 0);
-    const std::uint8_t bytes[] = {'n', 'e', 'w', 0, 0xff};
-    EXPECT_EQ(files.write(opened.handle, bytes).bytes, sizeof bytes);
+    const std::uint8_t first[] = {'a', ' ', 'l', 'o', 'n', 'g', 'e', 'r', ' ', 'o', 'n', 'e'};
+    const std::uint8_t second[] = {'n', 'e', 'w', 0, 0xff};
+    EXPECT_EQ(files.write(opened.handle, first).bytes, sizeof first);
+    EXPECT_EQ(files.empty(opened.handle), 0);
+    EXPECT_EQ(files.write(opened.handle, second).bytes, sizeof second);
     EXPECT_EQ(files.close(opened.handle), 0);
-    EXPECT_EQ(support::fileBytes(dir.path() / "old"), std::string("new\0\xff", 5));
-    EXPECT_EQ(files.read("old").bytes, std::string("new\0\xff", 5));
-    EXPECT_TRUE(files.exists("old"));
-    EXPECT_EQ(files.remove("old"), 0);
-    EXPECT_FALSE(files.exists("old"));
-    EXPECT_EQ(files.remove("old"), 2);
-    EXPECT_EQ(files.read("old").error, 2);
+    EXPECT_EQ(files.read("new").bytes, std::string("new\0\xff", 5));
+    EXPECT_TRUE(files.exists("new"));
+    EXPECT_EQ(files.remove("new"), 0);
+    EXPECT_FALSE(files.exists("new"));
+    EXPECT_EQ(files.remove("new"), 2);
+    EXPECT_EQ(files.read("new").error, 2);
     EXPECT_GT(files.freeSpace(), 0);
     platform::DirectoryFiles notADirectory((dir.path() / "missing").string());
-    EXPECT_EQ(notADirectory.create("x", platform::CreateMode::Exclusive).error, 3);
+    EXPECT_EQ(notADirectory.create("x").error, 3);
     EXPECT_EQ(notADirectory.freeSpace(), -1);
 }
 

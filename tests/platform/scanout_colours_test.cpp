@@ -39,6 +39,31 @@ TEST(ScanoutColours, EachIndexBecomesItsRegistersColourInRowsAPitchApart) {
     EXPECT_EQ(rows[1280], 0xee);  // the row's padding is left alone
 }
 
+// A window's memory may keep its components in another order, or without alpha.
+TEST(ScanoutColours, PixelColoursFollowTheLayoutGiven) {
+    ColourRegisters colours{};
+    colours[3 * 15 + 1] = 40;
+    colours[3 * 15 + 2] = 43;
+    colours[3 * 7] = 63;
+    struct Case {
+        PixelLayout layout;
+        std::uint32_t fifteen;
+        std::uint32_t seven;
+    };
+    for (const Case c : {Case{kArgbPixels, 0xff00a2aeu, 0xffff0000u},
+                         Case{{.redShift = 0, .greenShift = 8, .blueShift = 16, .opaque = 0},
+                              0x00aea200u,
+                              0x000000ffu},
+                         Case{{.redShift = 24, .greenShift = 16, .blueShift = 8, .opaque = 0xffu},
+                              0x00a2aeffu,
+                              0xff0000ffu}}) {
+        const auto pixels = pixelColours(colours, c.layout);
+        EXPECT_EQ(pixels[15], c.fifteen) << c.layout.redShift;
+        EXPECT_EQ(pixels[7], c.seven) << c.layout.redShift;
+        EXPECT_EQ(pixels[0], c.layout.opaque) << "black";
+    }
+}
+
 TEST(ScanoutColours, RgbFramesHoldThreeBytesAPixelInRowOrder) {
     Scanout scanout;
     scanout.pixels[1] = 7;

@@ -44,8 +44,10 @@ PtyProcess startExe(const support::TempDir& directory, const PtyProcess::Environ
 }
 
 TEST(WindowsExe, PipedKeysEndTheDialogAsTheyDoOnLinux) {
-    if (!built())
-        GTEST_SKIP() << "the Windows build is missing (./windows.sh)";
+    if (!built() || !XServer::available())
+        GTEST_SKIP() << "the Windows build (./windows.sh) or Xvfb is missing";
+    XServer server;  // the desktop a Windows session has, without which the dialog does not begin
+    ASSERT_TRUE(server.running());
     struct Case {
         const char* input;
         int exitCode;
@@ -56,7 +58,9 @@ TEST(WindowsExe, PipedKeysEndTheDialogAsTheyDoOnLinux) {
                          Case{"Y", 0, "Couldn't find ULTRASND environment variable!"}}) {
         SCOPED_TRACE(c.said);
         support::TempDir directory;
-        PtyProcess intro = startExe(directory, {{"INTRO_PIPED_INPUT", c.input}, {"ULTRASND", {}}});
+        PtyProcess intro = startExe(
+            directory,
+            {{"DISPLAY", server.name()}, {"INTRO_PIPED_INPUT", c.input}, {"ULTRASND", {}}});
         EXPECT_EQ(intro.waitExit(kStartPatience), c.exitCode) << intro.output();
         EXPECT_NE(intro.output().find(c.said), std::string::npos) << intro.output();
         EXPECT_TRUE(directory.empty());

@@ -6,7 +6,6 @@
 
 #include "platform/live/live_clock.h"
 #include "platform/live/sdl_subsystems.h"
-#include "platform/live/sound_library_quiet.h"
 
 namespace platform::live {
 namespace {
@@ -36,7 +35,6 @@ bool AudioOut::start(AudioPull pull, AudioOutput output) {
 }
 
 std::optional<DeviceTiming> AudioOut::openDevice() {
-    quietSoundLibraries();
     if (!startSdlSubsystem(SDL_INIT_AUDIO))
         return std::nullopt;
     SDL_AudioSpec wanted{};

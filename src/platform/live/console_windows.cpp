@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/live/quit_signal.h"
 #include "platform/live/terminal.h"
 #include "platform/live/terminal_keys.h"
+#include "platform/live/terminal_system.h"
 
 namespace platform::live {
 namespace {
@@ -112,9 +114,53 @@ class InputReader {
     std::uint8_t byte_ = 0;
 };
 
+// How long an emergency end lets each stream take its last words.
+constexpr DWORD kAtOnceWait_ms = 100;
+
+void writeAll(HANDLE out, std::string_view text) {
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0 ||
+            written == 0)
+            return;
+        text.remove_prefix(written);
+    }
+}
+
+// A write to a pipe nobody reads, or to a console whose window is selecting text, waits until
+// it is taken and cannot be given up: the write runs on a thread of its own, with a copy of the
+// text, and the caller waits for it at most `wait_ms`; once a quit is requested, only as long as
+// an emergency end would.
+void writeOnItsOwnThread(bool toError, std::string_view text, DWORD wait_ms) {
+    struct Write {
+        Write(HANDLE target, std::string_view bytes)
+            : out(target), text(bytes), done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+        ~Write() { CloseHandle(done); }
+        Write(const Write&) = delete;  // one owner of the event
+        Write& operator=(const Write&) = delete;
+        HANDLE out;
+        std::string text;
+        HANDLE done;
+    };
+    const auto write =
+        std::make_shared<Write>(GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text);
+    std::thread([write] {
+        writeAll(write->out, write->text);
+        SetEvent(write->done);
+    }).detach();
+    const HANDLE quit = quitEvent();
+    if (wait_ms != INFINITE || quit == nullptr) {
+        WaitForSingleObject(write->done, wait_ms);
+        return;
+    }
+    const HANDLE waits[2] = {write->done, quit};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0)
+        WaitForSingleObject(write->done, kAtOnceWait_ms);  // after a quit: what it takes at once
+}
+
 }  // namespace
 
-void Terminal::enterOneKeyMode() {
+void enterOneKeyMode() {
     DWORD mode = 0;
     if (oneKeyModeOn.load() || GetConsoleMode(input(), &mode) == 0)
         return;
@@ -124,15 +170,12 @@ void Terminal::enterOneKeyMode() {
                                                        ENABLE_PROCESSED_INPUT));
 }
 
-void Terminal::writeAll(bool toError, std::string_view text) {
-    const HANDLE out = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    while (!text.empty()) {
-        DWORD written = 0;
-        if (WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0 ||
-            written == 0)
-            return;
-        text.remove_prefix(written);
-    }
+void writeStandard(bool toError, std::string_view text) {
+    writeOnItsOwnThread(toError, text, INFINITE);
+}
+
+void writeStandardAtOnce(bool toError, std::string_view text) {
+    writeOnItsOwnThread(toError, text, kAtOnceWait_ms);
 }
 
 void restoreTerminalSettings() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/live/emergency_end.h"
 #include "platform/live/live_clock.h"
 #include "platform/live/quit_signal.h"
 
@@ -13,21 +14,31 @@ constexpr std::chrono::milliseconds kEventInterval{10};
 
 }  // namespace
 
-void DisplayLink::call(Chore chore) {
+void DisplayLink::call(Chore chore, std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
     chores_.push_back(std::move(chore));
     const std::uint64_t ticket = ++choresPosted_;
     wake_.notify_all();
-    wake_.wait(lock, [&] { return choresDone_ >= ticket; });
+    if (!wake_.wait_for(lock, patience, [&] { return choresDone_ >= ticket; }))
+        endWithoutDisplay(1);
 }
 
 void DisplayLink::publish(const FrameBuffer& pixels, const ColourRegisters& colours) {
+    // Only this thread changes latest_ and writes slots, so it reads them without the lock.
+    const Scanout& last = slots_[latest_];
+    if (last.pixels == pixels && last.colours == colours)
+        return;  // the display already has it: no conversion, no upload
+    std::size_t free = 0;
     {
         const std::lock_guard lock(mutex_);
-        if (latest_.pixels == pixels && latest_.colours == colours)
-            return;  // the display already has it: no conversion, no upload
-        latest_.pixels = pixels;
-        latest_.colours = colours;
+        while (free == latest_ || free == shown_)
+            ++free;
+    }
+    slots_[free].pixels = pixels;
+    slots_[free].colours = colours;
+    {
+        const std::lock_guard lock(mutex_);
+        latest_ = free;
         ++generation_;
     }
     wake_.notify_all();
@@ -43,7 +54,6 @@ void DisplayLink::finish() {
 
 void DisplayLink::run(Window& window, const std::function<void()>& presented) {
     constexpr std::uint64_t kNothingShown = ~std::uint64_t{0};
-    Scanout shown{};
     std::uint64_t shownGeneration = kNothingShown;
     std::unique_lock lock(mutex_);
     std::chrono::nanoseconds nextPresent{0};  // on the live clock
@@ -71,18 +81,19 @@ void DisplayLink::run(Window& window, const std::function<void()>& presented) {
         }
         const bool present = fresh();
         if (present) {
-            shown = latest_;
+            shown_ = latest_;
             shownGeneration = generation_;
         }
         lock.unlock();
-        if (window.isOpen() && window.handleEvents())
-            raiseQuit();
+        // The window reads the shown slot until its next show(): no publication writes it.
         if (present) {
             nextPresent = liveClock() + window.presentInterval();
-            window.show(shown);
+            window.show(slots_[shown_]);
             if (presented)
                 presented();
         }
+        if (window.isOpen() && window.handleEvents())
+            raiseQuit();
         if (!window.isOpen())
             shownGeneration = kNothingShown;  // a window opened later shows the latest at once
         lock.lock();

@@ -13,10 +13,15 @@ namespace platform::live {
 // shell expects of a program stopped by a signal it could not honour in time.
 [[noreturn]] void endAtOnceBySignal(const char* message, int signal);
 
+// The end at once when the window system does not answer: as ended by the quit signal that
+// came, if one did, else with `code`; the line says that the display does not respond.
+[[noreturn]] void endWithoutDisplay(int code);
+
 // Watches the live machine's end from a thread of its own: once a quit is requested the intro
 // must return within a few seconds, and once it has returned (finished()) the teardown must be
-// done (tornDown()) within a few seconds, else the process is ended at once. Call start() once,
-// after the quit signals are installed.
+// done (tornDown()) within a few seconds, else the process is ended at once. (What the intro
+// waits for on the display thread meanwhile has a time limit of its own: DisplayLink::call.)
+// Call start() once, after the quit signals are installed.
 class EndWatch {
   public:
     static void start();

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -32,8 +31,7 @@ std::atomic<int> finishedCode{0};
 void putBack(const char* message) {
     restoreTerminalSettings();
     removeCreatedFiles();
-    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, message, std::strlen(message));
-    n = ::write(STDERR_FILENO, "\n", 1);
+    writeErrorAtOnce(message);
 }
 
 // True when `descriptor` became readable within `timeout_ms` (-1: no limit).
@@ -54,11 +52,8 @@ void watch() {
                      {.fd = finishedPipe[0], .events = POLLIN, .revents = 0}};
     while (::poll(fds, 2, -1) < 0) {
     }
-    if (fds[1].revents == 0 && !readable(finishedPipe[0], kQuitGrace_ms)) {
-        if (quitSignal() != 0)
-            endAtOnceBySignal(kNoAnswer, quitSignal());
-        endAtOnce(kNoAnswer, 1);
-    }
+    if (fds[1].revents == 0 && !readable(finishedPipe[0], kQuitGrace_ms))
+        endWithoutDisplay(1);
     if (!readable(tornDownPipe[0], kTeardownGrace_ms))
         endAtOnce(kNoAnswer, finishedCode.load());
 }
@@ -76,6 +71,12 @@ void endAtOnceBySignal(const char* message, int signal) {
     std::signal(ending, SIG_DFL);
     ::kill(::getpid(), ending);
     ::_exit(128 + ending);  // should the signal be blocked
+}
+
+void endWithoutDisplay(int code) {
+    if (quitSignal() != 0)
+        endAtOnceBySignal(kNoAnswer, quitSignal());
+    endAtOnce(kNoAnswer, code);
 }
 
 void EndWatch::start() {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -30,21 +29,12 @@ HANDLE finishedEvent = nullptr;
 HANDLE tornDownEvent = nullptr;
 std::atomic<int> finishedCode{0};
 
-void writeError(const char* text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written,
-              nullptr);
-}
-
 void watch() {
     const HANDLE ends[2] = {quitEvent(), finishedEvent};
     const DWORD first = WaitForMultipleObjects(2, ends, FALSE, INFINITE);
     if (first != WAIT_OBJECT_0 + 1 &&
-        WaitForSingleObject(finishedEvent, kQuitGrace_ms) != WAIT_OBJECT_0) {
-        if (quitSignal() != 0)
-            endAtOnceBySignal(kNoAnswer, quitSignal());
-        endAtOnce(kNoAnswer, 1);
-    }
+        WaitForSingleObject(finishedEvent, kQuitGrace_ms) != WAIT_OBJECT_0)
+        endWithoutDisplay(1);
     if (WaitForSingleObject(tornDownEvent, kTeardownGrace_ms) != WAIT_OBJECT_0)
         endAtOnce(kNoAnswer, finishedCode.load());
 }
@@ -54,14 +44,19 @@ void watch() {
 void endAtOnce(const char* message, int code) {
     restoreTerminalSettings();
     removeCreatedFiles();
-    writeError(message);
-    writeError("\n");
+    writeErrorAtOnce(message);
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     ExitProcess(static_cast<UINT>(code));  // not reached
 }
 
 void endAtOnceBySignal(const char* message, int) {
     endAtOnce(message, static_cast<int>(kStoppedByConsole));
+}
+
+void endWithoutDisplay(int code) {
+    if (quitSignal() != 0)
+        endAtOnceBySignal(kNoAnswer, quitSignal());
+    endAtOnce(kNoAnswer, code);
 }
 
 void EndWatch::start() {

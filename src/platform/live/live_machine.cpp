@@ -15,6 +15,7 @@
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
 #include "platform/live/quit_sleep.h"
+#include "platform/live/sound_library_quiet.h"
 #include "platform/live/terminal.h"
 #include "platform/live/window.h"
 #include "platform/retrace_timing.h"
@@ -27,6 +28,11 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::nanoseconds kPause = 500us;
 constexpr DosError kFileNotFound = 2;
+constexpr int kNoDisplayExitCode = 1;
+// How long the display thread may take to open the window (loading a GL driver included) and to
+// close it; both take well under a second when the window system answers.
+constexpr std::chrono::milliseconds kOpenPatience = 10s;
+constexpr std::chrono::milliseconds kClosePatience = 3s;
 
 class LiveMachine final : public Machine {
   public:
@@ -58,9 +64,10 @@ class LiveMachine final : public Machine {
         pixels_.fill(0);
         colours_.fill(0);
         display_.publish(pixels_, colours_);
-        terminal_.endKeys();
         std::optional<std::string> failure;
-        display_.call([&](Window& window) { failure = window.open(); });
+        display_.call([&](Window& window) { failure = window.open(); }, kOpenPatience);
+        // One-key mode lasts while the window opens; what was typed ahead is dropped only now.
+        terminal_.endKeys();
         graphics_ = !failure;
         return failure;
     }
@@ -68,7 +75,7 @@ class LiveMachine final : public Machine {
     void textMode() override {
         if (!graphics_)
             return;
-        display_.call([](Window& window) { window.close(); });
+        display_.call([](Window& window) { window.close(); }, kClosePatience);
         graphics_ = false;
         terminal_.clear();
     }
@@ -87,8 +94,8 @@ class LiveMachine final : public Machine {
     std::int32_t freeSpace() override { return files_.freeSpace(); }
     TimeOfDay timeOfDay() override;
 
-    FileOpened createFile(std::string_view name, CreateMode mode) override {
-        const FileOpened file = files_.create(name, mode);
+    FileOpened createFile(std::string_view name) override {
+        const FileOpened file = files_.create(name);
         if (file.error == 0)
             noteCreatedFile(name);
         return file;
@@ -96,6 +103,7 @@ class LiveMachine final : public Machine {
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
         return files_.write(file, bytes);
     }
+    DosError emptyFile(FileHandle file) override { return files_.empty(file); }
     DosError closeFile(FileHandle file) override { return files_.close(file); }
     DosError removeFile(std::string_view name) override {
         const DosError error = files_.remove(name);
@@ -157,6 +165,30 @@ TimeOfDay LiveMachine::timeOfDay() {
             .hundredths = static_cast<std::uint8_t>(hundredths.count())};
 }
 
+// Runs `intro` on a thread of its own while this thread is the display, until the intro has
+// returned; its exit code, or 1 with the exception that left it in `failure`.
+int runBesideDisplay(LiveMachine& machine, Window& window, DisplayLink& display,
+                     const std::function<int(Machine&)>& intro,
+                     const std::function<void()>& presented, std::exception_ptr& failure) {
+    int code = 0;
+    std::thread cpu([&] {
+        ::pthread_setname_np(::pthread_self(), "intro-cpu");
+        takeQuitSignalsOnThisThread(true);
+        try {
+            code = intro(machine);
+        } catch (...) {
+            failure = std::current_exception();
+            code = 1;
+        }
+        restoreTerminalSettings();
+        EndWatch::finished(code);
+        display.finish();
+    });
+    display.run(window, presented);
+    cpu.join();
+    return code;
+}
+
 }  // namespace
 }  // namespace platform::live
 
@@ -165,8 +197,9 @@ namespace platform {
 int runOnLiveMachine(const std::function<int(Machine&)>& intro,
                      const std::function<void()>& presented) {
     live::openStandardDescriptors();
-    live::ignoreFileSizeSignal();
+    live::ignoreWriteSignals();
     live::installQuitSignals();
+    live::quietSoundLibraries();  // before any other thread
     live::EndWatch::start();
     // From here on the signals go to the intro's thread (or the watch), never to the display.
     live::takeQuitSignalsOnThisThread(false);
@@ -179,22 +212,14 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
     {
         live::Window window;
         live::LiveMachine machine(display);
-        std::thread cpu([&] {
-            ::pthread_setname_np(::pthread_self(), "intro-cpu");
-            live::takeQuitSignalsOnThisThread(true);
-            try {
-                code = intro(machine);
-            } catch (...) {
-                failure = std::current_exception();
-                code = 1;
-            }
-            live::restoreTerminalSettings();
+        // Where no window can be had the show cannot run: the dialog does not begin.
+        if (const std::optional<std::string> unreachable = window.prepare()) {
+            machine.writeError("intro: " + *unreachable);
+            code = live::kNoDisplayExitCode;
             live::EndWatch::finished(code);
-            display.finish();
-        });
-        window.prepare();  // while the dialog runs on the terminal
-        display.run(window, presented);
-        cpu.join();
+        } else {
+            code = live::runBesideDisplay(machine, window, display, intro, presented, failure);
+        }
     }  // the machine stops its sound, then the window closes
     SDL_Quit();
     live::EndWatch::tornDown();

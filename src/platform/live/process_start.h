@@ -8,8 +8,9 @@ namespace platform::live {
 // ended, closed outputs swallow what is written.
 void openStandardDescriptors();
 
-// A write beyond the file-size limit fails with EFBIG, to be reported as a full disk, instead of
-// ending the process with SIGXFSZ.
-void ignoreFileSizeSignal();
+// A write beyond the file-size limit fails with EFBIG, to be reported as a full disk, and a write
+// to a pipe whose reader has gone fails with EPIPE, instead of ending the process with SIGXFSZ
+// or SIGPIPE before it has put anything back.
+void ignoreWriteSignals();
 
 }  // namespace platform::live

@@ -18,8 +18,9 @@ void openStandardDescriptors() {
     }
 }
 
-void ignoreFileSizeSignal() {
+void ignoreWriteSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace platform::live

@@ -1,7 +1,9 @@
 #include "platform/live/sound_library_quiet.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace platform::live {
@@ -25,11 +27,17 @@ void quietAlsa() {
         setHandler(&ignoreAlsaError);
 }
 
+void ignoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
+
 }  // namespace
 
 void quietSoundLibraries() {
     static std::once_flag once;
-    std::call_once(once, quietAlsa);
+    std::call_once(once, [] {
+        SDL_LogSetOutputFunction(&ignoreSdlLog, nullptr);
+        quietAlsa();
+        ::setenv("PIPEWIRE_DEBUG", "0", 0);
+    });
 }
 
 }  // namespace platform::live

@@ -1,43 +1,67 @@
-// What the terminal does alike on every system: the keys handed out one at a time, Ctrl-C as
-// Break, the settings put back at the end, error lines.
+// What the terminal does alike on every system: one-key mode from the first words on, the keys
+// handed out one at a time with Ctrl-C as Break, error lines on a line of their own.
 #include "platform/live/terminal.h"
 
+#include <atomic>
 #include <string>
 
 #include "platform/live/quit_signal.h"
 #include "platform/live/terminal_keys.h"
+#include "platform/live/terminal_system.h"
 
 namespace platform::live {
 namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
 
+// True while the last text written on standard output did not end its line.
+std::atomic<bool> lineOpen{false};
+
 }  // namespace
+
+void writeErrorAtOnce(const char* line) {
+    if (lineOpen.exchange(false))
+        writeStandardAtOnce(false, "\n");
+    writeStandardAtOnce(true, line);
+    writeStandardAtOnce(true, "\n");
+}
 
 Terminal::~Terminal() {
     restoreTerminalSettings();
 }
 
 void Terminal::endKeys() {
+    keysEnded_ = true;
     restoreTerminalSettings();
+    pending_.clear();
+}
+
+void Terminal::startKeys() {
+    if (inputIsTerminal_ && !keysEnded_)
+        enterOneKeyMode();
 }
 
 void Terminal::write(std::string_view text) {
-    writeAll(false, text);
+    startKeys();  // before the dialog's first words show: a key typed at once is not echoed
+    if (text.empty())
+        return;
+    lineOpen.store(text.back() != '\n');
+    writeStandard(false, text);
 }
 
 void Terminal::writeError(std::string_view line) {
+    if (lineOpen.exchange(false))
+        writeStandard(false, "\n");
     std::string text(line);
     text += '\n';
-    writeAll(true, text);
+    writeStandard(true, text);
 }
 
 Key Terminal::readKey() {
     if (pending_.empty()) {
         if (quitRaised())
             return {.kind = Key::Kind::Break};
-        if (inputIsTerminal_)
-            enterOneKeyMode();
+        startKeys();
         const ReadResult first = readByte(-1);
         if (first.what == Read::Quit)
             return {.kind = Key::Kind::Break};

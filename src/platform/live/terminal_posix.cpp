@@ -12,6 +12,7 @@
 
 #include "platform/live/quit_signal.h"
 #include "platform/live/terminal_keys.h"
+#include "platform/live/terminal_system.h"
 
 namespace platform::live {
 namespace {
@@ -28,7 +29,7 @@ std::atomic<bool> oneKeyModeOn{false};
 
 // One key a read, no echo, no signal keys, no flow control: Ctrl-C, Ctrl-\ and Ctrl-S arrive as
 // bytes, and nothing typed ahead shows on the screen.
-void Terminal::enterOneKeyMode() {
+void enterOneKeyMode() {
     if (oneKeyModeOn.load() || ::tcgetattr(STDIN_FILENO, &savedSettings) != 0)
         return;
     termios raw = savedSettings;
@@ -40,16 +41,43 @@ void Terminal::enterOneKeyMode() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void Terminal::writeAll(bool toError, std::string_view text) {
-    const int fd = toError ? STDERR_FILENO : STDOUT_FILENO;
+namespace {
+
+// How long an emergency end lets each stream take its last words.
+constexpr int kAtOnceWait_ms = 100;
+
+// Writes `text` to `fd` while the stream takes it: as long as it takes, or until `giveUp` is
+// readable while it takes nothing (give_up -1: waiting at most `wait_ms`).
+void writeWhileTaken(int fd, std::string_view text, int giveUp, int wait_ms) {
     while (!text.empty()) {
+        pollfd fds[2] = {{.fd = fd, .events = POLLOUT, .revents = 0},
+                         {.fd = giveUp, .events = POLLIN, .revents = 0}};
+        const int ready = ::poll(fds, 2, wait_ms);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || fds[0].revents == 0)
+            return;
         const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+int standard(bool toError) {
+    return toError ? STDERR_FILENO : STDOUT_FILENO;
+}
+
+}  // namespace
+
+void writeStandard(bool toError, std::string_view text) {
+    writeWhileTaken(standard(toError), text, quitDescriptor(), -1);
+}
+
+void writeStandardAtOnce(bool toError, std::string_view text) {
+    writeWhileTaken(standard(toError), text, -1, kAtOnceWait_ms);
 }
 
 void restoreTerminalSettings() {

@@ -37,4 +37,22 @@ inline std::vector<std::string> reachableVideoDrivers(const std::vector<std::str
     return drivers;
 }
 
+// Why the window system cannot be reached when SDL's video does not start, in the intro's words:
+// the driver the user named in SDL_VIDEODRIVER, or the displays the environment names.
+inline std::string unreachableDisplay(const Lookup& variable) {
+    const auto value = [&](std::string_view name) { return variable(name).value_or(""); };
+    if (const std::string driver = value("SDL_VIDEODRIVER"); !driver.empty())
+        return "the video driver \"" + driver + "\" named by SDL_VIDEODRIVER does not start";
+    std::vector<std::string> displays;
+    for (const std::string_view name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const std::string display = value(name); !display.empty())
+            displays.push_back("\"" + display + "\" (" + std::string(name) + ")");
+    }
+    if (displays.empty())  // Windows: its own driver needs no variable
+        return "the window system does not start";
+    if (displays.size() == 1)
+        return "the display " + displays[0] + " does not answer";
+    return "neither the display " + displays[0] + " nor " + displays[1] + " answers";
+}
+
 }  // namespace platform::live

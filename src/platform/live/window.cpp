@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/live/live_clock.h"
 #include "platform/live/native_renderer_device.h"
 #include "platform/live/picture_layout.h"
 #include "platform/live/renderer_choice.h"
@@ -17,6 +18,10 @@ namespace platform::live {
 namespace {
 
 constexpr const char* kTitle = "intro";
+
+std::optional<std::string> environmentVariable(std::string_view name) {
+    return processEnv(name);
+}
 
 Size usableDesktop() {
     SDL_Rect bounds{};
@@ -33,8 +38,7 @@ bool chooseVideoDrivers() {
     std::vector<std::string> available;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
         available.emplace_back(SDL_GetVideoDriver(i));
-    const std::vector<std::string> drivers =
-        reachableVideoDrivers(available, [](std::string_view name) { return processEnv(name); });
+    const std::vector<std::string> drivers = reachableVideoDrivers(available, environmentVariable);
     std::string list;
     for (const std::string& name : drivers)
         list += (list.empty() ? "" : ",") + name;
@@ -83,6 +87,17 @@ std::chrono::nanoseconds refreshInterval(SDL_Window* window) {
     return std::chrono::nanoseconds{1'000'000'000 / mode.refresh_rate};
 }
 
+// The layout of a surface's pixels when they are 32 bits of 8-bit components, as the picture
+// is drawn into it; nothing for any other format.
+std::optional<PixelLayout> surfaceLayout(const SDL_PixelFormat& format) {
+    if (format.BytesPerPixel != 4 || format.Rloss != 0 || format.Gloss != 0 || format.Bloss != 0)
+        return std::nullopt;
+    return PixelLayout{.redShift = format.Rshift,
+                       .greenShift = format.Gshift,
+                       .blueShift = format.Bshift,
+                       .opaque = format.Amask};
+}
+
 bool debugLogWanted() {
     const std::optional<std::string> value = processEnv("INTRO_DEBUG");
     return value && !value->empty() && *value != "0";
@@ -96,23 +111,27 @@ Window::~Window() {
         stopSdlSubsystem(SDL_INIT_VIDEO);
 }
 
-void Window::prepare() {
+std::optional<std::string> Window::prepare() {
     if (prepared_)
-        return;
+        return unreachable_;
     prepared_ = true;
-    displayNamed_ = chooseVideoDrivers();
-    videoStarted_ = displayNamed_ && startSdlSubsystem(SDL_INIT_VIDEO);
-    if (videoStarted_)
-        guardX11Connection();
+    if (!chooseVideoDrivers()) {
+        unreachable_ = "cannot open a window: no display was found (" +
+                       std::string(kDisplayVariables) + " are not set)";
+        return unreachable_;
+    }
+    videoStarted_ = startSdlSubsystem(SDL_INIT_VIDEO);
+    if (!videoStarted_) {
+        unreachable_ = "cannot open a window: " + unreachableDisplay(environmentVariable);
+        return unreachable_;
+    }
+    guardX11Connection();
+    return std::nullopt;
 }
 
 std::optional<std::string> Window::open() {
-    prepare();
-    if (!displayNamed_)
-        return "cannot open a window: no display was found (" + std::string(kDisplayVariables) +
-               " are not set)";
-    if (!videoStarted_)
-        return std::string("cannot open a window: ") + SDL_GetError();
+    if (const std::optional<std::string> unreachable = prepare())
+        return unreachable;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const Size size = defaultWindowSize(usableDesktop());
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
@@ -143,7 +162,8 @@ void Window::useWindowSurface() {
     // SDL would otherwise back the window's surface with a renderer of its own: the same
     // software GPU again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    surfacePath_ = SDL_GetWindowSurface(window_) != nullptr;
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    surfacePath_ = surface != nullptr && surfaceLayout(*surface->format).has_value();
     if (!surfacePath_)  // the renderer after all
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
 }
@@ -173,11 +193,13 @@ void Window::close() {
     renderer_ = nullptr;
     window_ = nullptr;
     surfacePath_ = false;
+    shown_ = nullptr;
+    fullscreen_ = {};  // the next window opens as a window
 }
 
 void Window::show(const Scanout& scanout) {
     if (surfacePath_) {
-        shown_ = scanout;
+        shown_ = &scanout;
         drawIntoSurface();
         return;
     }
@@ -192,20 +214,17 @@ void Window::show(const Scanout& scanout) {
 
 void Window::drawIntoSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4)
+    const std::optional<PixelLayout> layout =
+        surface != nullptr ? surfaceLayout(*surface->format) : std::nullopt;
+    if (!layout || shown_ == nullptr)
         return;
     if (surface != clearedSurface_) {  // new, or resized: the letterbox bars are black
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_FillRect(surface, nullptr, layout->opaque);
         clearedSurface_ = surface;
     }
     const Rect area = pictureRect({surface->w, surface->h});
-    std::array<std::uint32_t, kColourCount> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = SDL_MapRGB(surface->format, componentToByte(shown_.colours[3 * i]),
-                                componentToByte(shown_.colours[3 * i + 1]),
-                                componentToByte(shown_.colours[3 * i + 2]));
     auto* rows = static_cast<std::uint8_t*>(surface->pixels) + area.y * surface->pitch + area.x * 4;
-    scaler_.draw(shown_, colours, {area.width, area.height}, rows,
+    scaler_.draw(*shown_, pixelColours(shown_->colours, *layout), {area.width, area.height}, rows,
                  static_cast<std::size_t>(surface->pitch));
     SDL_UpdateWindowSurface(window_);
 }
@@ -231,24 +250,34 @@ void Window::toggleFullscreen() {
 }
 
 bool Window::handleEvents() {
+    // The events pending now, in one batch: those that come while they are handled wait.
+    constexpr int kBatch = 64;
+    std::array<SDL_Event, kBatch> events;
+    SDL_PumpEvents();
+    const int count =
+        SDL_PeepEvents(events.data(), kBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     bool closeAsked = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        noteX11Event(event);
-        if (event.type == SDL_QUIT)
-            closeAsked = true;
-        if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                closeAsked = true;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                present();
-        }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
-            (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
-            toggleFullscreen();
-    }
+    for (int i = 0; i < count; ++i)
+        handle(events[static_cast<std::size_t>(i)], closeAsked);
+    if (fullscreen_.due(liveClock()))
+        toggleFullscreen();
     return closeAsked || x11WindowLost();
+}
+
+void Window::handle(const SDL_Event& event, bool& closeAsked) {
+    noteX11Event(event);
+    if (event.type == SDL_QUIT)
+        closeAsked = true;
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            closeAsked = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present();
+    }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+        (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.repeat == 0)
+        fullscreen_.pressed();
 }
 
 }  // namespace platform::live

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/live/fullscreen_toggle.h"
 #include "platform/live/picture_scaler.h"
 #include "platform/machine.h"
 
@@ -24,9 +25,10 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Connects to the window system ahead of open(), so that the window comes up sooner; a
-    // failure here is reported by open().
-    void prepare();
+    // Connects to the window system ahead of open(), so that the window comes up sooner and a
+    // display that cannot be reached is known before the dialog. Nothing when connected, or a
+    // one-line reason (as open() gives it) when no window can be had.
+    std::optional<std::string> prepare();
 
     // Opens the window, to be shown from the next show() on; nothing on success, or a one-line
     // reason when it cannot be had.
@@ -36,18 +38,22 @@ class Window {
     bool isOpen() const { return window_ != nullptr; }
 
     // Converts `scanout` into the picture and presents it (with vsync where the driver has it).
+    // Drawing without a GPU reads it again for redraws: it must stay as it is until the next
+    // show() or close().
     void show(const Scanout& scanout);
 
     // The least time between two presents: none with vsync (the present waits for the monitor),
     // else one refresh of the monitor.
     std::chrono::nanoseconds presentInterval() const { return presentInterval_; }
 
-    // Handles the pending window events: a redraw after exposure or resizing, the fullscreen
-    // toggle. Returns true when the viewer asked to close the window.
+    // Handles the window events pending now (those that come meanwhile wait for the next call,
+    // so that a storm of them cannot hold the display thread): a redraw after exposure or
+    // resizing, the fullscreen toggle. Returns true when the viewer asked to close the window.
     bool handleEvents();
 
   private:
     void present();
+    void handle(const SDL_Event& event, bool& closeAsked);
     void toggleFullscreen();
     // Trades the renderer for the window's surface; keeps a renderer if the surface cannot be had.
     void useWindowSurface();
@@ -56,7 +62,7 @@ class Window {
     void logChoice(const std::string& renderer) const;
 
     bool prepared_ = false;
-    bool displayNamed_ = false;  // the environment names a display, or the user chose a driver
+    std::optional<std::string> unreachable_;  // why prepare() found no window system
     bool videoStarted_ = false;  // SDL's video subsystem, held from prepare() or open() on
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -65,8 +71,9 @@ class Window {
     bool surfacePath_ = false;
     SDL_Surface* clearedSurface_ = nullptr;
     PictureScaler scaler_;
-    Scanout shown_{};
+    const Scanout* shown_ = nullptr;
     std::chrono::nanoseconds presentInterval_{0};
+    FullscreenToggle fullscreen_;
 };
 
 }  // namespace platform::live

@@ -120,11 +120,14 @@ std::optional<std::string> VirtualMachine::env(std::string_view name) {
     return found->second;
 }
 
-FileOpened VirtualMachine::createFile(std::string_view name, CreateMode mode) {
-    return files_.create(name, mode);
+FileOpened VirtualMachine::createFile(std::string_view name) {
+    return files_.create(name);
 }
 FileWritten VirtualMachine::writeFile(FileHandle file, std::span<const std::uint8_t> bytes) {
     return files_.write(file, bytes);
+}
+DosError VirtualMachine::emptyFile(FileHandle file) {
+    return files_.empty(file);
 }
 DosError VirtualMachine::closeFile(FileHandle file) {
     return files_.close(file);

@@ -78,8 +78,9 @@ class VirtualMachine final : public Machine {
     std::optional<std::string> env(std::string_view name) override;
     std::int32_t freeSpace() override { return config_.freeSpace; }
     TimeOfDay timeOfDay() override { return config_.timeOfDay; }
-    FileOpened createFile(std::string_view name, CreateMode mode) override;
+    FileOpened createFile(std::string_view name) override;
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override;
+    DosError emptyFile(FileHandle file) override;
     DosError closeFile(FileHandle file) override;
     DosError removeFile(std::string_view name) override;
     FileRead readFile(std::string_view name) override;

@@ -49,12 +49,11 @@ class WebMachine final : public Machine {
     std::int32_t freeSpace() override { return files_.freeSpace(); }
     TimeOfDay timeOfDay() override;
 
-    FileOpened createFile(std::string_view name, CreateMode mode) override {
-        return files_.create(name, mode);
-    }
+    FileOpened createFile(std::string_view name) override { return files_.create(name); }
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
         return files_.write(file, bytes);
     }
+    DosError emptyFile(FileHandle file) override { return files_.empty(file); }
     DosError closeFile(FileHandle file) override { return files_.close(file); }
     DosError removeFile(std::string_view name) override { return files_.remove(name); }
     FileRead readFile(std::string_view name) override { return files_.read(name); }

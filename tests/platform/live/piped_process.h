@@ -1,5 +1,6 @@
 // A program run with its standard input from a string (or closed), as from a shell pipeline:
-// its output and error are collected together, and its exit awaited with a deadline.
+// its output and error are collected together (or left in a full pipe nobody reads), and its
+// exit awaited with a deadline.
 #pragma once
 
 #include <fcntl.h>
@@ -10,8 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "platform/live/environment.h"
 
 namespace live_test {
 
@@ -24,7 +29,34 @@ struct PipedRun {
 struct PipedOptions {
     std::optional<std::string> input;     // nothing: standard input closed
     std::optional<rlim_t> fileSizeLimit;  // bytes, as `ulimit -f` sets it
+    Environment environment = dialogOnly();
+    bool outputUnread = false;  // standard output goes to a full pipe that nobody reads
+    bool errorUnread = false;   // standard error too
+    std::optional<std::chrono::milliseconds> terminateAfter;  // then SIGTERM
     std::chrono::milliseconds patience{10'000};
+};
+
+// A pipe whose buffer is full and whose reader never reads; closes both ends when done.
+class FullPipe {
+  public:
+    FullPipe() {
+        if (::pipe2(ends_, O_NONBLOCK) != 0)
+            return;
+        const std::string block(4096, 'f');
+        while (::write(ends_[1], block.data(), block.size()) > 0) {
+        }
+        ::fcntl(ends_[1], F_SETFL, 0);  // the program writes as to any pipe, blocking
+    }
+    ~FullPipe() {
+        for (const int fd : ends_)
+            ::close(fd);
+    }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+    int writeEnd() const { return ends_[1]; }
+
+  private:
+    int ends_[2] = {-1, -1};
 };
 
 inline PipedRun runPiped(const std::string& program, const std::string& directory,
@@ -32,10 +64,11 @@ inline PipedRun runPiped(const std::string& program, const std::string& director
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
         return {};
+    const FullPipe unread;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(out[1], STDERR_FILENO);
+        ::dup2(options.outputUnread ? unread.writeEnd() : out[1], STDOUT_FILENO);
+        ::dup2(options.errorUnread ? unread.writeEnd() : out[1], STDERR_FILENO);
         if (options.input)
             ::dup2(in[0], STDIN_FILENO);
         else
@@ -46,17 +79,21 @@ inline PipedRun runPiped(const std::string& program, const std::string& director
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        ::unsetenv("DISPLAY");  // the dialog is all these runs need
-        ::unsetenv("WAYLAND_DISPLAY");
+        applyEnvironment(options.environment);
         if (::chdir(directory.c_str()) == 0)
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(in[0]);
     ::close(out[1]);
+
     if (options.input) [[maybe_unused]]
         const ssize_t n = ::write(in[1], options.input->data(), options.input->size());
     ::close(in[1]);
+    if (options.terminateAfter) {
+        std::this_thread::sleep_for(*options.terminateAfter);
+        ::kill(pid, SIGTERM);
+    }
 
     PipedRun run;
     const auto until = std::chrono::steady_clock::now() + options.patience;

@@ -2,18 +2,21 @@
 // collected, keys are typed into it, and its exit is awaited with a deadline.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/live/environment.h"
 
 namespace live_test {
 
@@ -21,8 +24,7 @@ class PtyProcess {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // Variables to set (or, without a value, to remove) in the program's environment.
-    using Environment = std::map<std::string, std::optional<std::string>>;
+    using Environment = live_test::Environment;
 
     // Starts `program` in `directory` with this process's environment changed by `changes`.
     PtyProcess(const std::string& program, const std::string& directory,
@@ -30,12 +32,7 @@ class PtyProcess {
         pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (pid_ != 0)
             return;
-        for (const auto& [name, value] : changes) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        applyEnvironment(changes);
         if (::chdir(directory.c_str()) == 0)
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -87,6 +84,17 @@ class PtyProcess {
         if (!WIFEXITED(*exitStatus_))
             return std::nullopt;
         return WEXITSTATUS(*exitStatus_);
+    }
+
+    // How many bytes typed into the terminal wait there to be read (in canonical mode: in
+    // whole lines), by the program or by whatever reads the terminal after it.
+    int pendingInput() const {
+        const int side = ::open(::ptsname(terminal_), O_RDWR | O_NOCTTY);
+        int bytes = -1;
+        if (side >= 0)
+            ::ioctl(side, FIONREAD, &bytes);
+        ::close(side);
+        return bytes;
     }
 
     // The terminal's settings as the program left them.

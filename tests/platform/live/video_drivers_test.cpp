@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,31 @@ TEST(VideoDrivers, OnlyThoseWhoseDisplayTheEnvironmentNames) {
     const auto none = [](std::string_view) { return std::optional<std::string>{}; };
     EXPECT_EQ(reachableVideoDrivers({"windows", "offscreen", "dummy"}, none),
               std::vector<std::string>{"windows"});
+}
+
+TEST(VideoDrivers, AnUnreachableDisplayIsNamedInTheIntrosWords) {
+    using Variables = std::map<std::string_view, std::string>;
+    struct Case {
+        Variables set;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{{"DISPLAY", ":199"}}, "the display \":199\" (DISPLAY) does not answer"},
+        {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-9"}},
+         "the display \"wayland-9\" (WAYLAND_DISPLAY) does not answer"},
+        {{{"DISPLAY", ":199"}, {"WAYLAND_DISPLAY", "wayland-9"}},
+         "neither the display \":199\" (DISPLAY) nor \"wayland-9\" (WAYLAND_DISPLAY) answers"},
+        {{{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "x12"}},
+         "the video driver \"x12\" named by SDL_VIDEODRIVER does not start"},
+        {{}, "the window system does not start"},  // Windows' own driver, which names none
+    };
+    for (const Case& c : cases) {
+        const auto variable = [&](std::string_view name) -> std::optional<std::string> {
+            const auto found = c.set.find(name);
+            return found == c.set.end() ? std::nullopt : std::optional(found->second);
+        };
+        EXPECT_EQ(unreachableDisplay(variable), c.says);
+    }
 }
 
 }  // namespace

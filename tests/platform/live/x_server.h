@@ -1,10 +1,12 @@
 // A private X server (Xvfb) for tests of the real window, reached through Xlib: its windows by
-// title, screenshots of its root window, a window closed as a window manager asks it (the
-// WM_DELETE_WINDOW message) or destroyed outright, and the server frozen or killed.
+// title, screenshots of its root window, keys sent to a window, a window closed as a window
+// manager asks it (the WM_DELETE_WINDOW message) or destroyed outright, and the server frozen or
+// killed.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,6 +187,35 @@ class XServer {
         XDestroyWindow(x.display(), window);
         XSync(x.display(), False);
         return true;
+    }
+
+    // Presses and releases Alt+Enter in the window, as events sent to it (no focus needed).
+    void pressAltEnter(::Window window) const {
+        const XConnection x(name());
+        if (x.display() == nullptr)
+            return;
+        const auto send = [&](KeySym key, int type, unsigned int state) {
+            XKeyEvent event{};
+            event.type = type;
+            event.display = x.display();
+            event.window = window;
+            event.root = x.root();
+            event.same_screen = True;
+            // Distinct times: a release and a press at the same time count as the key repeating.
+            event.time = static_cast<Time>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count()) +
+                         static_cast<Time>(type);
+            event.state = state;
+            event.keycode = XKeysymToKeycode(x.display(), key);
+            XSendEvent(x.display(), window, True, KeyPressMask | KeyReleaseMask,
+                       reinterpret_cast<XEvent*>(&event));
+        };
+        send(XK_Alt_L, KeyPress, 0);
+        send(XK_Return, KeyPress, Mod1Mask);
+        send(XK_Return, KeyRelease, Mod1Mask);
+        send(XK_Alt_L, KeyRelease, Mod1Mask);
+        XSync(x.display(), False);
     }
 
     // Stops the server (its clients' requests go unanswered) and lets it go on again.
