@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs every test.
-#   ./test.sh             the normal build, the web version in headless Chromium, and the
-#                         Windows version under wine
+#   ./test.sh             the normal build, the web version in Chromium, Firefox and WebKit,
+#                         and the Windows version under wine
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --tsan      the live machine's tests (label `live`) with ThreadSanitizer
 # INTRO_WERROR=ON makes warnings errors. Arguments after the mode go to ctest

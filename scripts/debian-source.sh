@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build libraries from Debian's own source packages: fetches a source
 # package through a private apt configuration under a cache folder (a deb-src entry for each
 # Debian source the machine already uses, with the same keys), so no system file changes and no

@@ -21,9 +21,10 @@ web_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev  # checks
-  xvfb                                        # the real-window test
+  xvfb                                        # the real-window test, the WebKit browser tests
   ffmpeg libspng-dev                          # video files and PNG pictures of the tools
   chromium                                    # the browser tests of the web version
+  firefox-esr webkit2gtk-driver pulseaudio    # ... in Firefox (a null sink) and WebKit too
   openmpt123 xmp                              # independent players that check the module
   libpipewire-0.3-0                           # a sound library kept off the terminal
 )

@@ -13,7 +13,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --web
 # shellcheck source=scripts/web-env.sh
 source "$here/web-env.sh"
-# shellcheck source=debian-source.sh
+# shellcheck source=scripts/debian-source.sh
 source "$here/debian-source.sh"
 
 prefix="$(web_libopenmpt_prefix)"

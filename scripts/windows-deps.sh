@@ -11,9 +11,9 @@ set -euo pipefail
 exec >&2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh" --windows
-# shellcheck source=windows-env.sh
+# shellcheck source=scripts/windows-env.sh
 source "$here/windows-env.sh"
-# shellcheck source=debian-source.sh
+# shellcheck source=scripts/debian-source.sh
 source "$here/debian-source.sh"
 
 prefix="$(windows_libraries_prefix)"
@@ -81,7 +81,7 @@ build_libopenmpt() {
 # half-built folder is ever found.
 install_into_cache() {
   local built="$stage$prefix"
-  rm -rf "$built/share" "$built/bin" "$built/lib"/*.la "$built/lib/cmake"
+  rm -rf "${built:?}/share" "${built:?}/bin" "$built/lib"/*.la "$built/lib/cmake"
   rm -rf "$prefix"
   mv -T "$built" "$prefix"
 }

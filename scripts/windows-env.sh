@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows scripts: where the libraries built for Windows and the wine prefix are
 # kept, and the environment wine runs in.
 

@@ -50,14 +50,6 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def type_keys(browser, keys):
-    for char in keys:
-        code = "Key" + char.upper() if char.isalpha() else "Digit" + char
-        event = {"key": char, "code": code, "windowsVirtualKeyCode": ord(char.upper())}
-        browser.page("Input.dispatchKeyEvent", {"type": "keyDown", "text": char, **event})
-        browser.page("Input.dispatchKeyEvent", {"type": "keyUp", **event})
-
-
 # ---- bytes ------------------------------------------------------------------------------------
 def download_sizes(site, server, urls):
     """Every file of the site: whether this load fetched it, its size raw and gzip-compressed."""
@@ -85,7 +77,7 @@ def timed_load(site, seconds_of_show):
         browser.navigate(server.url("/index.html"))
         browser.wait_for("window.introTest && introTest.phase === 'dialog'", 20)
         time.sleep(0.3)
-        type_keys(browser, "n2")
+        browser.type_keys("n2")
         browser.wait_for("__probe.firstPicture !== undefined", 20)
         time.sleep(seconds_of_show)
         probe = browser.evaluate("__probe")

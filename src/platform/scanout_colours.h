@@ -57,19 +57,45 @@ inline void scanoutToPixels(const Scanout& scanout, std::uint8_t* rows, std::siz
     }
 }
 
+// Each colour register as `kBytes` bytes a pixel: red, green, blue, then (for four) an opaque
+// alpha.
+template <std::size_t kBytes>
+std::array<std::uint8_t, kColourCount * kBytes> colourBytes(const ColourRegisters& colours) {
+    static_assert(kBytes == 3 || kBytes == 4);
+    std::array<std::uint8_t, kColourCount * kBytes> levels{};
+    for (std::size_t i = 0; i < kColourCount; ++i) {
+        for (std::size_t c = 0; c < 3; ++c)
+            levels[kBytes * i + c] = componentToByte(colours[3 * i + c]);
+        if constexpr (kBytes == 4)
+            levels[kBytes * i + 3] = 255;
+    }
+    return levels;
+}
+
+// The scanout as `kBytes` bytes a pixel (see colourBytes), row by row from the top, into `out`
+// (kScreenBytes * kBytes bytes).
+template <std::size_t kBytes>
+void scanoutToBytes(const Scanout& scanout, std::uint8_t* out) {
+    const auto levels = colourBytes<kBytes>(scanout.colours);
+    for (const std::uint8_t index : scanout.pixels) {
+        std::memcpy(out, &levels[kBytes * std::size_t{index}], kBytes);
+        out += kBytes;
+    }
+}
+
 inline constexpr std::size_t kRgbFrameBytes = 3 * std::size_t{kScreenBytes};
+inline constexpr std::size_t kRgbaFrameBytes = 4 * std::size_t{kScreenBytes};
 
 // The scanout as 8-bit RGB, three bytes a pixel, row by row from the top.
 inline void scanoutToRgb(const Scanout& scanout, std::vector<std::uint8_t>& rgb) {
-    std::array<std::uint8_t, kColourTableBytes> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = componentToByte(scanout.colours[i]);
     rgb.resize(kRgbFrameBytes);
-    std::uint8_t* out = rgb.data();
-    for (const std::uint8_t index : scanout.pixels) {
-        std::memcpy(out, &levels[3 * std::size_t{index}], 3);
-        out += 3;
-    }
+    scanoutToBytes<3>(scanout, rgb.data());
+}
+
+// The scanout as a canvas's RGBA bytes (red, green, blue, alpha a pixel), row by row from the
+// top, into `rgba` (kRgbaFrameBytes bytes).
+inline void scanoutToRgba(const Scanout& scanout, std::uint8_t* rgba) {
+    scanoutToBytes<4>(scanout, rgba);
 }
 
 }  // namespace platform

@@ -76,4 +76,19 @@ TEST(ScanoutColours, RgbFramesHoldThreeBytesAPixelInRowOrder) {
               (std::vector<std::uint8_t>{0, 0, 0, 255, 0, 162}));
 }
 
+TEST(ScanoutColours, RgbaFramesHoldRedGreenBlueAndAnOpaqueAlphaInRowOrder) {
+    Scanout scanout;
+    scanout.pixels.fill(3);
+    scanout.pixels[kScreenBytes - 1] = 7;
+    scanout.colours[3 * 3 + 1] = 40;
+    scanout.colours[3 * 7] = 63;
+    scanout.colours[3 * 7 + 2] = 43;
+    std::vector<std::uint8_t> rgba(kRgbaFrameBytes + 1, 0xee);
+    scanoutToRgba(scanout, rgba.data());
+    EXPECT_EQ((std::vector<std::uint8_t>(rgba.begin(), rgba.begin() + 4)),
+              (std::vector<std::uint8_t>{0, 162, 0, 255}));
+    EXPECT_EQ((std::vector<std::uint8_t>(rgba.end() - 5, rgba.end())),
+              (std::vector<std::uint8_t>{255, 0, 174, 255, 0xee}));  // nothing written beyond
+}
+
 }  // namespace

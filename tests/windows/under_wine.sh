@@ -9,7 +9,7 @@ if [[ ! -f "$1" ]]; then
   exit 77
 fi
 shift
-# shellcheck source=../../scripts/windows-env.sh
+# shellcheck source=scripts/windows-env.sh
 source "$here/scripts/windows-env.sh"
 "$here/scripts/wine-prefix.sh"
 exec "$@"

@@ -1,7 +1,8 @@
-// Who feeds the sound, and which frame is being heard: the device's pulls while it takes them,
-// the clock's pulls while there is no device or it has stalled, and the device again as soon
-// as it pulls again, carrying on from the very next frame. Every time is passed in, so the
-// hand-overs can be driven by a made-up clock.
+// Who feeds the live sound, and which frame is being heard: the device's pulls while it takes
+// them, the clock's pulls while there is no device or it has stalled, and the device again as
+// soon as it pulls again, carrying on from the very next frame (the policy is SoundFeed's; this
+// adds the two threads' locks). Every time is passed in, so the hand-overs can be driven by a
+// made-up clock.
 #pragma once
 
 #include <chrono>
@@ -11,15 +12,15 @@
 #include <span>
 #include <vector>
 
-#include "platform/audible_position.h"
 #include "platform/machine.h"
+#include "platform/sound_feed.h"
 
 namespace platform::live {
 
 // What is known of an open device.
 struct DeviceTiming {
-    std::int64_t latencyFrames = 0;       // what it and its queue hold after a pull
-    std::chrono::nanoseconds stallLimit;  // no pull for this long: it has stalled
+    std::int64_t latencyFrames = 0;   // what it and its queue hold after a pull
+    std::chrono::nanoseconds period;  // the time one pull plays for
 };
 
 class AudioFeed {
@@ -43,17 +44,15 @@ class AudioFeed {
     void pullDue(std::chrono::nanoseconds now);  // with pullMutex_ held
 
     AudioPull pull_;
-    std::optional<DeviceTiming> device_;
+    std::int64_t latencyFrames_ = 0;
 
     // Held while pulling and while the feeder changes, so pulls never overlap.
     std::mutex pullMutex_;
-    bool byDevice_ = false;
     std::vector<float> chunk_;
 
-    // The estimate of what is heard, read by the intro's thread.
-    std::mutex positionMutex_;
-    AudiblePosition position_;
-    std::chrono::nanoseconds lastDevicePull_{0};
+    // The policy and its estimate of what is heard, read by the intro's thread.
+    std::mutex feedMutex_;
+    SoundFeed feed_;
 };
 
 }  // namespace platform::live

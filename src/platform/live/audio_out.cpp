@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <algorithm>
-
 #include "platform/live/live_clock.h"
 #include "platform/live/sdl_subsystems.h"
 
@@ -16,8 +14,6 @@ constexpr int kDeviceBufferFrames = 1024;
 // The device is taken to hold two buffers after each callback: the one playing and the one just
 // filled. SDL2 has no exact latency query.
 constexpr int kDeviceBuffersHeld = 2;
-// Without callbacks for this long (or four buffers, if longer) the device counts as stalled.
-constexpr std::chrono::nanoseconds kMinimumStall = 500ms;
 constexpr std::chrono::nanoseconds kClockStep = 5ms;
 
 }  // namespace
@@ -53,7 +49,7 @@ std::optional<DeviceTiming> AudioOut::openDevice() {
     const std::chrono::nanoseconds buffer{std::int64_t{obtained.samples} * 1'000'000'000 /
                                           kSampleRate};
     return DeviceTiming{.latencyFrames = std::int64_t{kDeviceBuffersHeld} * obtained.samples,
-                        .stallLimit = std::max(kMinimumStall, 4 * buffer)};
+                        .period = buffer};
 }
 
 void AudioOut::closeDevice() {

@@ -22,7 +22,6 @@ namespace {
 // returned; both take well under a second when the window system answers.
 constexpr int kQuitGrace_ms = 3000;
 constexpr int kTeardownGrace_ms = 3000;
-constexpr const char* kNoAnswer = "intro: the display does not respond; ending without it";
 
 int finishedPipe[2] = {-1, -1};
 int tornDownPipe[2] = {-1, -1};
@@ -71,12 +70,6 @@ void endAtOnceBySignal(const char* message, int signal) {
     std::signal(ending, SIG_DFL);
     ::kill(::getpid(), ending);
     ::_exit(128 + ending);  // should the signal be blocked
-}
-
-void endWithoutDisplay(int code) {
-    if (quitSignal() != 0)
-        endAtOnceBySignal(kNoAnswer, quitSignal());
-    endAtOnce(kNoAnswer, code);
 }
 
 void EndWatch::start() {

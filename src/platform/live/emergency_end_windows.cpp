@@ -22,7 +22,6 @@ namespace {
 // within the five seconds the system gives a closed console.
 constexpr DWORD kQuitGrace_ms = 2000;
 constexpr DWORD kTeardownGrace_ms = 2000;
-constexpr const char* kNoAnswer = "intro: the display does not respond; ending without it";
 constexpr UINT kStoppedByConsole = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
 HANDLE finishedEvent = nullptr;
@@ -51,12 +50,6 @@ void endAtOnce(const char* message, int code) {
 
 void endAtOnceBySignal(const char* message, int) {
     endAtOnce(message, static_cast<int>(kStoppedByConsole));
-}
-
-void endWithoutDisplay(int code) {
-    if (quitSignal() != 0)
-        endAtOnceBySignal(kNoAnswer, quitSignal());
-    endAtOnce(kNoAnswer, code);
 }
 
 void EndWatch::start() {

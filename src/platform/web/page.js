@@ -5,11 +5,14 @@
 
 (function () {
   const kSampleRate = 48000;
+  const kReadyWaitMs = 1000;  // the longest the picture waits for the sound output to be made
   const kWidth = 320;
   const kHeight = 200;
 
   const consoleElement = document.getElementById('console');
   const canvas = document.getElementById('picture');
+  const keysElement = document.getElementById('keys');
+  const coarsePointer = window.matchMedia('(pointer: coarse)');
 
   let screenText = '';
   const test = {
@@ -17,8 +20,10 @@
     consoleText: () => screenText,
     exitCode: null,
     scanouts: [],
+    draws: 0,            // pictures drawn on the canvas
     audio: { state: 'none', sampleRate: 0, baseLatency: 0, outputLatency: 0 },
     sound: null,
+    paths: { output: null, clock: null },  // how this browser plays the sound and times it
   };
   window.introTest = test;
 
@@ -52,7 +57,28 @@
   function showConsole(bytes) {
     screenText = String.fromCharCode.apply(null, bytes);
     consoleElement.textContent = screenText;
+    fitConsole();
   }
+
+  // The console's 80 columns take the page's width where that leaves a readable size; on a
+  // narrow screen (a phone held upright) the text grows until its longest line fills the width,
+  // up to that readable size, and the columns past it are cut off.
+  const kReadablePx = 16;
+  const kNarrowestColumns = 40;
+  let characterWidthEm = 0;
+
+  function fitConsole() {
+    if (characterWidthEm === 0) {
+      const measure = document.createElement('canvas').getContext('2d');
+      measure.font = '100px ' + getComputedStyle(consoleElement).fontFamily;
+      characterWidthEm = measure.measureText('0').width / 100 || 0.6;
+    }
+    const longest = Math.max(kNarrowestColumns, ...screenText.split('\n').map((line) => line.trimEnd().length));
+    const columnsPx = Math.min(0.02 * window.innerWidth, 0.032 * window.innerHeight);
+    const fitPx = window.innerWidth / (longest * characterWidthEm);
+    consoleElement.style.fontSize = Math.max(columnsPx, Math.min(fitPx, kReadablePx)) + 'px';
+  }
+  window.addEventListener('resize', fitConsole);
 
   function showMessage(text) {
     showConsole(new TextEncoder().encode(text));
@@ -92,35 +118,77 @@
   function nextKey(wakeUp) {
     keyWaiter = wakeUp;
     deliverKey();
+    showTapTargets();
   }
 
   function deliverKey() {
     if (keyWaiter === null || keys.length === 0) return;
     const wakeUp = keyWaiter;
     keyWaiter = null;
+    showTapTargets();
     audio.prepare();  // the key that answers lets the page start its sound
     wakeUp(keys.shift());
   }
 
+  // Keys typed on the keyboard or tapped, in the dialog: the same bytes either way.
+  function typeKeys(bytes) {
+    audio.prepare();
+    keys.push(...bytes);
+    deliverKey();
+  }
+
+  // ---- Tap targets: the answers the dialog can take now, for screens without a keyboard -------
+  // Shown on a touch screen, or wherever no key has been typed yet, while the dialog awaits a
+  // key. Which answers it takes follows from the question on the console's last line.
+  const kAnswers = [
+    { question: /\(Y\/N\)$/, keys: [['Y', 'y'], ['N', 'n']] },
+    { question: /X must be between 1-6\.$/, keys: ['1', '2', '3', '4', '5', '6'].map((d) => [d, d]) },
+  ];
+  let keyboardUsed = false;
+
+  function showTapTargets() {
+    keysElement.replaceChildren();
+    if (keyWaiter === null || test.phase !== 'dialog' || (keyboardUsed && !coarsePointer.matches)) return;
+    const question = screenText.trimEnd().split('\n').at(-1);
+    const answers = kAnswers.find((a) => a.question.test(question));
+    for (const [label, key] of [...(answers ? answers.keys : []), ['Ctrl-C', kBreak]]) {
+      const button = document.createElement('button');
+      button.textContent = label;
+      button.addEventListener('click', () => typeKeys([key === kBreak ? kBreak : key.charCodeAt(0)]));
+      keysElement.appendChild(button);
+    }
+  }
+
+  // On a phone, fullscreen asks for landscape too, where the browser lets a page lock it.
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().then(() => {
+        if (coarsePointer.matches && screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock('landscape').catch(() => {});
+        }
+      }, () => {});
+    }
   }
 
   window.addEventListener('keydown', (event) => {
     const bytes = keyBytes(event);
     if (bytes.length === 0) return;
     event.preventDefault();
+    keyboardUsed = true;
     if (test.phase === 'dialog') {
-      audio.prepare();
-      keys.push(...bytes);
-      deliverKey();
+      typeKeys(bytes);
     } else if (test.phase === 'show') {
       if (bytes[0] === kBreak) quitRequested = true;
       else if (event.key !== 'Escape') toggleFullscreen();
     }
   });
   canvas.addEventListener('dblclick', toggleFullscreen);
+  // A tap on the picture or the black around it (a finger or a pen; a mouse double-clicks).
+  document.addEventListener('pointerup', (event) => {
+    if (test.phase === 'show' && event.pointerType !== 'mouse') toggleFullscreen();
+  });
 
   // ---- Sound ---------------------------------------------------------------------------------------
   // The chunks the program renders are played in order. The output reports, now and then, which
@@ -130,13 +198,12 @@
     context: null,
     node: null,          // the worklet node or the script processor
     pending: [],         // chunks rendered before the worklet was ready
-    queue: [],           // chunks the script processor has still to play
-    queueOffset: 0,
-    consumed: 0,         // frames the script processor has played
+    player: null,        // the script processor's ChunkPlayer
     anchor: null,        // { frame, contextFrame }
     warned: false,
     resuming: false,
     blocked: false,      // the output never played: the show runs in silence
+    readyWaiters: [],    // the program's wakeUps waiting for the output (whenReady)
 
     prepare() {
       if (this.context !== null) {
@@ -154,7 +221,9 @@
       this.resume();
       this.report();
       if (this.context.audioWorklet && window.isSecureContext) {
-        this.context.audioWorklet.addModule('audio_worklet.js').then(
+        // The processor needs the player only once a node is made, so both load at once.
+        const worklet = this.context.audioWorklet;
+        Promise.all([worklet.addModule('chunk_player.js'), worklet.addModule('audio_worklet.js')]).then(
           () => this.useWorklet(),
           () => this.useScriptProcessor());
       } else {
@@ -174,37 +243,45 @@
       this.node.connect(this.context.destination);
       for (const chunk of this.pending) this.node.port.postMessage(chunk, [chunk.buffer]);
       this.pending = [];
+      test.paths.output = 'audio worklet';
       console.info('intro: audio through an audio worklet');
+      this.wakeReadyWaiters();
     },
 
     useScriptProcessor() {
       this.node = this.context.createScriptProcessor(1024, 0, 2);
       this.node.onaudioprocess = (event) => this.play(event);
       this.node.connect(this.context.destination);
-      this.queue = this.pending;
+      this.player = new ChunkPlayer();
+      for (const chunk of this.pending) this.player.push(chunk);
       this.pending = [];
+      test.paths.output = 'script processor';
       console.info('intro: audio through a script processor');
+      this.wakeReadyWaiters();
     },
 
     play(event) {
-      const left = event.outputBuffer.getChannelData(0);
-      const right = event.outputBuffer.getChannelData(1);
-      if (this.queue.length > 0) this.anchor = { frame: this.consumed, contextFrame: Math.round(event.playbackTime * kSampleRate) };
-      for (let i = 0; i < left.length; ++i) {
-        const chunk = this.queue[0];
-        if (chunk === undefined) {
-          left[i] = right[i] = 0;
-          continue;
-        }
-        left[i] = chunk[this.queueOffset];
-        right[i] = chunk[this.queueOffset + 1];
-        this.queueOffset += 2;
-        ++this.consumed;
-        if (this.queueOffset >= chunk.length) {
-          this.queue.shift();
-          this.queueOffset = 0;
-        }
+      const player = this.player;
+      if (player.waiting) this.anchor = { frame: player.played, contextFrame: Math.round(event.playbackTime * kSampleRate) };
+      player.fill(event.outputBuffer.getChannelData(0), event.outputBuffer.getChannelData(1));
+    },
+
+    // Calls wakeUp once the output prepared by an answer has its node (or there is none to
+    // wait for), or after kReadyWaitMs at the latest: the picture then comes up with the sound
+    // ready to follow it, instead of holding its first frame while the output starts.
+    whenReady(wakeUp) {
+      if (this.context === null || this.node !== null || this.blocked) {
+        wakeUp();
+        return;
       }
+      this.readyWaiters.push(wakeUp);
+      setTimeout(() => this.wakeReadyWaiters(), kReadyWaitMs);
+    },
+
+    wakeReadyWaiters() {
+      const waiters = this.readyWaiters;
+      this.readyWaiters = [];
+      for (const wakeUp of waiters) wakeUp();
     },
 
     // True when the output can be fed: a context that runs, or is being resumed.
@@ -219,7 +296,7 @@
     feed(chunk) {
       if (this.node === null) this.pending.push(chunk);
       else if (this.node.port) this.node.port.postMessage(chunk, [chunk.buffer]);
-      else this.queue.push(chunk);
+      else this.player.push(chunk);
     },
 
     heardFrame() {
@@ -229,8 +306,10 @@
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
       if (stamp && stamp.performanceTime > 0) {
         heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        test.paths.clock = 'output timestamp';
       } else {
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+        test.paths.clock = 'current time less latency';
       }
       return this.anchor.frame + heardTime * kSampleRate - this.anchor.contextFrame;
     },
@@ -243,7 +322,7 @@
         this.node = null;
       }
       this.pending = [];
-      this.queue = [];
+      this.player = null;
       this.anchor = null;
       if (this.context !== null) this.context.suspend().catch(() => {});  // nothing more plays
       if (blocked) {
@@ -273,23 +352,30 @@
   // ---- The picture -----------------------------------------------------------------------------
   const drawing = canvas.getContext('2d', { alpha: false });
 
+  // An animation frame is asked for only when a new picture waits, so a held picture costs
+  // nothing; the program says so as it takes a scanout that differs from the one before.
+  let drawAsked = false;
+
+  function pictureWaiting() {
+    if (drawAsked || test.phase !== 'show') return;
+    drawAsked = true;
+    requestAnimationFrame(drawLatest);
+  }
+
   function drawLatest() {
+    drawAsked = false;
     if (test.phase !== 'show') return;
     const rgba = Module._web_take_picture();
-    if (rgba !== 0) {
-      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
-      drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
-    }
-    requestAnimationFrame(drawLatest);
+    if (rgba === 0) return;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
+    drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    ++test.draws;
   }
 
   function graphicsMode(on) {
     if (on && drawing === null) return false;
     document.body.classList.toggle('graphics', on);
-    if (on) {
-      test.phase = 'show';
-      requestAnimationFrame(drawLatest);
-    }
+    if (on) test.phase = 'show';
     return true;
   }
 
@@ -302,6 +388,7 @@
     nextKey,
     showConsole,
     graphicsMode,
+    pictureWaiting,
     scanoutTaken: (retrace, hash) => test.scanouts.push([retrace, hash]),
     soundCheck: (samples) => { test.sound = samples; },
     ended: (code) => {
@@ -328,7 +415,10 @@
   window.Module = {
     print: (line) => console.info(line),
     printErr: (line) => console.warn(line),
-    onRuntimeInitialized: () => { test.phase = 'dialog'; },
+    onRuntimeInitialized: () => {
+      test.phase = 'dialog';
+      showTapTargets();
+    },
     onAbort: (what) => showMessage('The intro stopped: ' + what),
   };
   const program = document.createElement('script');

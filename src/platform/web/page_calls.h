@@ -1,6 +1,6 @@
 // What the machine asks of the page: the functions of page_library.js, which emscripten links
-// into the program's JavaScript. web_sleep_until and web_read_key suspend the program (through
-// ASYNCIFY) and hand control back to the browser until they resume it.
+// into the program's JavaScript. web_sleep_until, web_read_key and web_audio_wait_ready suspend
+// the program (through ASYNCIFY) and hand control back to the browser until they resume it.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,36 @@ int web_param(const char* name, char* out, int capacity);
 // ---- What is shown ----
 void web_console_show(const char* text, int length);  // the console's whole text
 int web_graphics_mode(int on);  // 1: the picture in place of the console (0 when it cannot be)
+void web_picture_waiting();     // a new picture waits: web_take_picture will give it
 void web_scanout_taken(double retrace, const char* hash);  // for the page's test interface
 void web_log(int warning, const char* line);               // one line on the browser's console
 void web_ended(int exitCode);
 
 // ---- Sound ----
+// Returns once the output that an answer prepared can be fed (at most a second; at once when
+// there is none). Suspends the program.
+void web_audio_wait_ready();
 int web_audio_open();  // 1 when the page has an audio context to feed
 void web_audio_feed(const float* samples, int frames);  // interleaved stereo
 double web_audio_heard();  // the frame heard now by the output's clock; negative when unknown
 void web_audio_close(int blocked);  // nothing more plays; blocked: it never played, say so
 void web_sound_check(const float* samples, int count);  // the first samples pulled, for tests
 }
+
+namespace platform::web {
+
+// The page's sound calls as a table: the web machine's sound reaches the page only through it,
+// so that half can be driven natively by a made-up page and clock.
+struct PageSound {
+    double (*now)();  // web_now
+    int (*open)();    // web_audio_open
+    void (*feed)(const float* samples, int frames);
+    double (*heard)();
+    void (*close)(int blocked);
+    void (*soundCheck)(const float* samples, int count);
+};
+
+// The real page's calls (page_calls.cpp).
+extern const PageSound kPageSound;
+
+}  // namespace platform::web

@@ -1,5 +1,5 @@
 // The functions the web machine calls (page_calls.h), linked into the program's JavaScript.
-// They hand everything to the page (page.js, window.introPage); the two waits suspend the
+// They hand everything to the page (page.js, window.introPage); the three waits suspend the
 // program through ASYNCIFY until the page wakes it.
 mergeInto(LibraryManager.library, {
   web_now: function () {
@@ -45,6 +45,10 @@ mergeInto(LibraryManager.library, {
     return introPage.graphicsMode(on !== 0) ? 1 : 0;
   },
 
+  web_picture_waiting: function () {
+    introPage.pictureWaiting();
+  },
+
   web_scanout_taken: function (retrace, hash) {
     introPage.scanoutTaken(retrace, UTF8ToString(hash));
   },
@@ -55,6 +59,13 @@ mergeInto(LibraryManager.library, {
 
   web_ended: function (code) {
     introPage.ended(code);
+  },
+
+  web_audio_wait_ready__sig: 'v',
+  web_audio_wait_ready: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      introPage.audio.whenReady(wakeUp);
+    });
   },
 
   web_audio_open: function () {

@@ -14,10 +14,6 @@ namespace {
 constexpr std::int64_t kDeviceLeadFrames = kSampleRate * 12 / 100;
 // Chunks smaller than this wait for the next top-up: fewer, larger messages to the output.
 constexpr std::int64_t kMinimumChunkFrames = 1024;
-// Without sound, frames are rendered this far ahead of the clock's heard frame.
-constexpr std::int64_t kClockLeadFrames = kSampleRate / 100;
-// An output whose heard frame has not moved on for this long does not play.
-constexpr double kStallMs = 1000;
 
 std::chrono::nanoseconds nanos(double ms) {
     return std::chrono::nanoseconds(static_cast<std::int64_t>(ms * 1e6));
@@ -25,45 +21,40 @@ std::chrono::nanoseconds nanos(double ms) {
 
 }  // namespace
 
-void WebAudio::start(AudioPull pull, AudioOutput output) {
+void WebAudio::start(AudioPull pull, AudioOutput output, double since) {
     stop();
     pull_ = std::move(pull);
-    position_ = {};
-    const double now = web_now();
-    if (output == AudioOutput::Device && web_audio_open() != 0) {
+    const double now = page_.now();
+    if (output == AudioOutput::Device && page_.open() != 0) {
+        // The page looks at the output's clock at least every feed interval.
         source_ = Source::Device;
-        lastProgress_ = now;
-        lastEstimate_ = -1;
-        position_.anchor(-1, nanos(now));
+        feed_.startByOutput(-1, kFeedInterval, nanos(now));
         feedDevice(-1);
         return;
     }
     if (output == AudioOutput::Silent)
-        web_audio_close(/*blocked=*/0);  // nothing will play: the page's output may rest
+        page_.close(/*blocked=*/0);  // nothing will play: the page's output may rest
     source_ = Source::Clock;
-    position_.anchor(0, nanos(now));
+    feed_.startByClock(nanos(std::min(since, now)));
     pullDueByClock(now);
 }
 
 std::int64_t WebAudio::audibleFrame() {
     if (source_ == Source::None)
         return -1;
-    const double now = web_now();
+    const double now = page_.now();
     if (source_ == Source::Device) {
-        const double estimate = web_audio_heard();
-        if (estimate > lastEstimate_) {
-            lastEstimate_ = estimate;
-            lastProgress_ = now;
-        } else if (now - lastProgress_ > kStallMs) {
-            switchToClock(now);
-            return audibleFrame();
+        const double estimate = page_.heard();
+        feed_.outputHeard(estimate < 0 ? -1 : static_cast<std::int64_t>(std::floor(estimate)),
+                          nanos(now));
+        if (feed_.clockFeeds(nanos(now))) {
+            page_.close(/*blocked=*/1);  // it never played, or stopped: say so, and rest
+            source_ = Source::Clock;
         }
-        position_.anchor(estimate < 0 ? -1 : static_cast<std::int64_t>(std::floor(estimate)),
-                         nanos(now));
-    } else {
-        pullDueByClock(now);
     }
-    return position_.heard(nanos(now));
+    if (source_ == Source::Clock)
+        pullDueByClock(now);
+    return feed_.heard(nanos(now));
 }
 
 void WebAudio::keepFed() {
@@ -75,34 +66,25 @@ void WebAudio::keepFed() {
 }
 
 void WebAudio::feedDevice(std::int64_t heard) {
-    const std::int64_t queued = position_.pulled() - 1 - std::max<std::int64_t>(-1, heard);
+    const std::int64_t queued = feed_.pulled() - 1 - std::max<std::int64_t>(-1, heard);
     const std::int64_t frames = kDeviceLeadFrames - queued;
     if (frames < kMinimumChunkFrames)
         return;
     pullFrames(frames);
-    web_audio_feed(chunk_.data(), static_cast<int>(frames));
+    page_.feed(chunk_.data(), static_cast<int>(frames));
 }
 
 void WebAudio::pullDueByClock(double now) {
-    const std::int64_t frames = position_.due(nanos(now)) + kClockLeadFrames - position_.pulled();
-    if (frames > 0)
+    if (const std::int64_t frames = feed_.clockFramesDue(nanos(now)); frames > 0)
         pullFrames(frames);
-}
-
-void WebAudio::switchToClock(double now) {
-    const std::int64_t heard = std::max<std::int64_t>(0, position_.heard(nanos(now)));
-    web_audio_close(/*blocked=*/1);
-    source_ = Source::Clock;
-    position_.anchor(heard, nanos(now));
 }
 
 void WebAudio::pullFrames(std::int64_t frames) {
     chunk_.resize(static_cast<std::size_t>(frames) * 2);
     pull_(chunk_);
-    position_.pulled(frames);
+    feed_.pulled(frames);
     recordSoundCheck();
 }
-
 void WebAudio::recordSoundCheck() {
     const auto wanted = static_cast<std::size_t>(soundCheckFrames_) * 2;
     if (wanted == 0 || soundCheck_.size() >= wanted)
@@ -111,12 +93,12 @@ void WebAudio::recordSoundCheck() {
     soundCheck_.insert(soundCheck_.end(), chunk_.begin(),
                        chunk_.begin() + static_cast<std::ptrdiff_t>(take));
     if (soundCheck_.size() == wanted)
-        web_sound_check(soundCheck_.data(), static_cast<int>(wanted));
+        page_.soundCheck(soundCheck_.data(), static_cast<int>(wanted));
 }
 
 void WebAudio::stop() {
     if (source_ == Source::Device)
-        web_audio_close(/*blocked=*/0);
+        page_.close(/*blocked=*/0);
     source_ = Source::None;
     pull_ = nullptr;
 }

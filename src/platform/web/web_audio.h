@@ -9,20 +9,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audible_position.h"
 #include "platform/machine.h"
+#include "platform/sound_feed.h"
+#include "platform/web/page_calls.h"
 
 namespace platform::web {
 
 class WebAudio {
   public:
     // `soundCheckFrames` frames from the start are handed to the page once pulled (0: none).
-    explicit WebAudio(std::int64_t soundCheckFrames) : soundCheckFrames_(soundCheckFrames) {}
+    WebAudio(const PageSound& page, std::int64_t soundCheckFrames)
+        : page_(page), soundCheckFrames_(soundCheckFrames) {}
     ~WebAudio() { stop(); }
     WebAudio(const WebAudio&) = delete;
     WebAudio& operator=(const WebAudio&) = delete;
 
-    void start(AudioPull pull, AudioOutput output);
+    // Without an output, the clock's sound starts at `since` (ms on the page's clock, at most
+    // now): frame 0 is heard then.
+    void start(AudioPull pull, AudioOutput output, double since);
     std::int64_t audibleFrame();
     // Renders what is due: the output's queue topped up, or the frames the clock has reached.
     // The waits call it at least every kFeedInterval.
@@ -37,14 +41,12 @@ class WebAudio {
     void pullFrames(std::int64_t frames);
     void feedDevice(std::int64_t heard);
     void pullDueByClock(double now);
-    void switchToClock(double now);
     void recordSoundCheck();
 
+    const PageSound& page_;
     AudioPull pull_;
     Source source_ = Source::None;
-    AudiblePosition position_;  // device: frames by the output's estimate; clock: by time
-    double lastProgress_ = 0;   // when the output's estimate last moved on (ms)
-    double lastEstimate_ = -1;
+    SoundFeed feed_;  // the output's estimate of the heard frame, or the clock's
     std::vector<float> chunk_;
     std::int64_t soundCheckFrames_;
     std::vector<float> soundCheck_;

@@ -18,7 +18,9 @@ constexpr Key kBreak{.kind = Key::Kind::Break, .byte = 0};
 }  // namespace
 
 WebMachine::WebMachine(PageSettings settings)
-    : settings_(std::move(settings)), audio_(settings_.soundCheckFrames), start_(web_now()) {
+    : settings_(std::move(settings)),
+      audio_(kPageSound, settings_.soundCheckFrames),
+      start_(web_now()) {
     if (!settings_.problems.empty())
         write(settings_.problems);
 }
@@ -28,34 +30,47 @@ WebMachine::WebMachine(PageSettings settings)
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now)));
+    sleepUntil(retraceStart(nextRetrace(now)), RetraceAtEnd::NextFrame);
 }
 
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(now + std::chrono::milliseconds(ms));
+    sleepUntil(now + std::chrono::milliseconds(ms), RetraceAtEnd::NextFrame);
 }
 
-// A poll of the music position: the next look is due at the next retrace, which is when anything
-// drawn because of it can be seen, so a poll waits as for the retrace. Waking sooner would only
-// spin the page's timers (which the browser stretches to a few milliseconds anyway).
+// A poll of the music position. Anything drawn because of it can be seen at the next retrace
+// at the earliest, so the next look is due just before that retrace begins: a row heard by then
+// lets the program's retrace wait end on that very retrace, as the virtual machine's quarter-
+// millisecond polls do, where a look at the retrace itself would cost the program a frame at
+// every wait on the music. The poll is no retrace wait: every retrace that has begun by the time
+// it returns shows the screen as it stands, as one passes through a poll on the virtual
+// machine, so what the program draws after it is seen together with whatever it draws up to its
+// next wait, never on its own.
 void WebMachine::pause() {
-    waitRetrace();
+    const Nanos now = elapsed();
+    scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now + kPollLead)) - kPollLead, RetraceAtEnd::AsItStands);
+    scanOutUpTo(currentRetrace(elapsed()));
 }
 
 // Retraces that begin while the program sleeps show the screen as it stands; one that begins
-// exactly at the deadline is the program's next frame, taken when it next waits.
-void WebMachine::sleepUntil(Nanos deadline) {
-    const std::int64_t lastPassed = currentRetrace(deadline - Nanos(1));
+// exactly at the deadline is, for a retrace wait or a delay, the program's next frame, taken when
+// it next waits.
+void WebMachine::sleepUntil(Nanos deadline, RetraceAtEnd atEnd) {
+    const std::int64_t lastPassed = atEnd == RetraceAtEnd::NextFrame
+                                        ? currentRetrace(deadline - Nanos(1))
+                                        : currentRetrace(deadline);
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
         audio_.keepFed();
         const Nanos now = elapsed();
         scanOutUpTo(std::min(lastPassed, currentRetrace(now)));
-        if (now >= deadline)
+        if (now >= deadline) {
+            lastWaitEnd_ = deadline;
             return;
+        }
         const Nanos wake = std::min(deadline, now + WebAudio::kFeedInterval);
         web_sleep_until(start_ + static_cast<double>(wake.count()) / 1e6);
     }
@@ -69,7 +84,8 @@ void WebMachine::scanOutUpTo(std::int64_t retrace) {
     if (retrace <= scannedRetrace_)
         return;
     if (graphics_) {
-        picture_.show(screen_);
+        if (picture_.show(screen_))
+            web_picture_waiting();
         char hash[17];
         std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
         for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
@@ -78,14 +94,19 @@ void WebMachine::scanOutUpTo(std::int64_t retrace) {
     scannedRetrace_ = retrace;
 }
 
+// The mode opens once the sound output that the answers prepared can be fed: its start then
+// delays the picture's first frame, not the music under it (the console shows a little longer).
 std::optional<std::string> WebMachine::graphicsMode() {
+    web_audio_wait_ready();
     screen_.pixels.fill(0);
     screen_.colours.fill(0);
-    picture_.show(screen_);
     if (web_graphics_mode(1) == 0)
         return "the page cannot draw on its canvas";
-    // The retrace under way is the first to show the mode; the ones before showed the console.
-    scannedRetrace_ = currentRetrace(elapsed()) - 1;
+    if (picture_.show(screen_))
+        web_picture_waiting();
+    // The first retrace to show the mode is the next to begin, as on the virtual machine: the
+    // one under way began on the console, and the program has yet to draw anything.
+    scannedRetrace_ = currentRetrace(elapsed());
     graphics_ = true;
     return std::nullopt;
 }
@@ -122,6 +143,7 @@ void WebMachine::showConsole() {
 
 Key WebMachine::readKey() {
     const int key = web_read_key();
+    lastWaitEnd_ = elapsed();
     if (key < 0)
         return kBreak;
     return {.kind = Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)};
@@ -141,6 +163,14 @@ TimeOfDay WebMachine::timeOfDay() {
             .minutes = static_cast<std::uint8_t>(packed >> 16),
             .seconds = static_cast<std::uint8_t>(packed >> 8),
             .hundredths = static_cast<std::uint8_t>(packed)};
+}
+
+// The work since the last wait (loading the module, above all: tens of milliseconds in the page)
+// takes no time on the virtual machine, where the sound starts as that wait ends. Sound without
+// an output starts then too, so the music is where the virtual machine's is; an output can only
+// start playing now.
+void WebMachine::startAudio(AudioPull pull, AudioOutput output) {
+    audio_.start(std::move(pull), output, start_ + static_cast<double>(lastWaitEnd_.count()) / 1e6);
 }
 
 bool WebMachine::quitRequested() {

@@ -59,9 +59,7 @@ class WebMachine final : public Machine {
     FileRead readFile(std::string_view name) override { return files_.read(name); }
     bool fileExists(std::string_view name) override { return files_.exists(name); }
 
-    void startAudio(AudioPull pull, AudioOutput output) override {
-        audio_.start(std::move(pull), output);
-    }
+    void startAudio(AudioPull pull, AudioOutput output) override;
     std::int64_t audibleFrame() override { return audio_.audibleFrame(); }
     void stopAudio() override { audio_.stop(); }
 
@@ -73,8 +71,17 @@ class WebMachine final : public Machine {
   private:
     using Nanos = std::chrono::nanoseconds;
 
+    // How long before a retrace a poll of the music looks: more than the page's timers are
+    // usually late by (about a millisecond), so that the look comes before the retrace.
+    static constexpr Nanos kPollLead = std::chrono::milliseconds(3);
+
+    // What a retrace that begins at the very end of a sleep shows.
+    enum class RetraceAtEnd {
+        NextFrame,   // what the program draws before it next waits (a retrace wait, a delay)
+        AsItStands,  // the screen as it stands (a pause, which passes through retraces)
+    };
     // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile.
-    void sleepUntil(Nanos deadline);
+    void sleepUntil(Nanos deadline, RetraceAtEnd atEnd);
     Nanos elapsed() const;  // since t0
     // Takes the scanouts up to retrace `retrace`, each the screen as it stands.
     void scanOutUpTo(std::int64_t retrace);
@@ -88,6 +95,7 @@ class WebMachine final : public Machine {
     Scanout screen_{};
     double start_;                      // t0 on the page's clock (ms)
     std::int64_t scannedRetrace_ = -1;  // the last retrace whose scanout was taken
+    Nanos lastWaitEnd_{0};              // when the program's last wait was due to end
     bool graphics_ = false;
 };
 

@@ -17,8 +17,8 @@ using platform::live::DeviceTiming;
 using std::chrono::nanoseconds;
 
 constexpr std::int64_t kBuffer = 1024;  // frames a device pull
-constexpr DeviceTiming kDevice{.latencyFrames = 2 * kBuffer, .stallLimit = 500ms};
 constexpr nanoseconds kBufferTime{kBuffer * 1'000'000'000 / 48'000};
+constexpr DeviceTiming kDevice{.latencyFrames = 2 * kBuffer, .period = kBufferTime};
 
 // Music whose every frame says its own number (both channels), counted from the first pull.
 struct NumberedMusic {
@@ -57,7 +57,7 @@ TEST(AudioFeed, ADeviceThatPullsAgainAfterAStallGetsTheMusicOnInStep) {
     EXPECT_TRUE(feed.fedByDevice());
 
     const std::int64_t beforeGap = music.next;
-    tick(1500ms);  // the device pulls nothing for 1.5 s: the clock feeds meanwhile
+    tick(2500ms);  // the device pulls nothing for 2.5 s: the clock feeds meanwhile
     EXPECT_FALSE(feed.fedByDevice());
     EXPECT_GT(music.next, beforeGap + 48'000) << "the clock did not carry the music on";
     const std::int64_t heardInGap = feed.heard(time);

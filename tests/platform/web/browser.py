@@ -3,7 +3,7 @@
 The browser is Debian's `chromium` found on PATH. It talks on file descriptors 3 (commands in)
 and 4 (replies and events out), each message a JSON text ended by a zero byte: no port, no
 WebSocket, nothing to download. The profile lives in a fresh temporary folder that is removed
-when the browser is closed.
+when the browser is closed. The interface every engine's driver shares is driver.Driver's.
 """
 
 import fcntl
@@ -14,7 +14,8 @@ import signal
 import subprocess
 import tempfile
 import threading
-import time
+
+from driver import BrowserError, Driver, Messages
 
 COMMON_FLAGS = [
     "--headless",
@@ -32,10 +33,10 @@ COMMON_FLAGS = [
 # Sound without a sound card: Chromium's fake audio output stream consumes what Web Audio
 # renders at the pace of the clock, and a page may start sound without a gesture.
 SOUND_FLAGS = ["--autoplay-policy=no-user-gesture-required", "--disable-audio-output"]
-
-
-class BrowserError(Exception):
-    pass
+# Keys as the protocol types them: (code, Windows key code) of each character the tests type.
+KEY_CODES = {c: ("Key" + c.upper(), ord(c.upper())) for c in "abcdefghijklmnopqrstuvwxyz"}
+KEY_CODES.update({c: ("Digit" + c, ord(c)) for c in "0123456789"})
+CONTROL_MODIFIER = 2  # the protocol's modifier bit for Control
 
 
 def chromium_path():
@@ -45,16 +46,15 @@ def chromium_path():
     return path
 
 
-class Browser:
+class Browser(Driver):
     """One Chromium process and one page in it."""
 
+    engine = "chromium"
+
     def __init__(self, sound=False, extra_flags=()):
+        super().__init__()
         self.profile = tempfile.mkdtemp(prefix="intro-web-profile-")
-        self.events = []
-        self._replies = {}
-        self._next_id = 0
-        self._lock = threading.Condition()
-        self._closed = False
+        self.messages = Messages()
         self._start(sound, list(extra_flags))
         try:
             self.session = self._open_page()
@@ -81,7 +81,7 @@ class Browser:
             [chromium_path(), *flags, "about:blank"],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
+            stderr=self.stderr,
             close_fds=False,
             preexec_fn=plumb,
             start_new_session=True,
@@ -103,18 +103,8 @@ class Browser:
             pending += chunk
             *messages, pending = pending.split(b"\0")
             for text in messages:
-                self._dispatch(json.loads(text))
-        with self._lock:
-            self._closed = True
-            self._lock.notify_all()
-
-    def _dispatch(self, message):
-        with self._lock:
-            if "id" in message:
-                self._replies[message["id"]] = message
-            else:
-                self.events.append(message)
-            self._lock.notify_all()
+                self.messages.received(json.loads(text))
+        self.messages.ended()
 
     def close(self):
         """Ends the browser and every process it started, and removes its profile."""
@@ -136,33 +126,21 @@ class Browser:
         self._reader.join(timeout=5)
         os.close(self._from_browser)
         shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
+        self.close_stderr()
 
     # ---- protocol -----------------------------------------------------------------------
     def command(self, method, params=None, session=None, timeout=30):
-        with self._lock:
-            self._next_id += 1
-            ident = self._next_id
+        ident = self.messages.next_id()
         message = {"id": ident, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         try:
             os.write(self._to_browser, json.dumps(message).encode() + b"\0")
         except OSError as error:
-            raise BrowserError(f"{method}: the browser is gone ({error})") from error
-        deadline = time.monotonic() + timeout
-        with self._lock:
-            while ident not in self._replies:
-                left = deadline - time.monotonic()
-                if self._closed or left <= 0:
-                    raise BrowserError(f"{method}: no reply")
-                self._lock.wait(left)
-            reply = self._replies.pop(ident)
+            raise self.error(f"{method}: the browser is gone ({error})") from error
+        reply = self.messages.reply(ident, timeout)
+        if reply is None:
+            raise self.error(f"{method}: no reply")
         if "error" in reply:
             raise BrowserError(f"{method}: {reply['error'].get('message')}")
         return reply.get("result", {})
@@ -181,13 +159,25 @@ class Browser:
         return session
 
     def events_of(self, method):
-        with self._lock:
-            return [e["params"] for e in self.events if e.get("method") == method]
+        return self.messages.of(method)
 
     # ---- the page -------------------------------------------------------------------------
     def add_script_on_load(self, source):
         """Runs `source` in every document before its own scripts."""
         self.page("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def emulate_phone(self, width, height, scale=3):
+        """A phone's viewport (CSS pixels, held as given) with a touch screen and no mouse."""
+        self.page(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True},
+        )
+        self.page("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def tap(self, x, y):
+        """One finger down and up at (x, y), in CSS pixels of the viewport."""
+        self.page("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.page("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def navigate(self, url):
         reply = self.page("Page.navigate", {"url": url})
@@ -206,22 +196,6 @@ class Browser:
             text = details.get("exception", {}).get("description") or details.get("text")
             raise BrowserError(f"{expression}: {text}")
         return reply["result"].get("value")
-
-    def wait_for(self, expression, timeout, poll=0.05):
-        """Polls `expression` until it is truthy; returns its value. A failed evaluation (the
-        document being replaced, the page's objects not there yet) counts as not yet."""
-        deadline = time.monotonic() + timeout
-        last_error = None
-        while True:
-            try:
-                value = self.evaluate(expression)
-                if value:
-                    return value
-            except BrowserError as error:
-                last_error = error
-            if time.monotonic() > deadline:
-                raise BrowserError(f"still false after {timeout} s: {expression} ({last_error})")
-            time.sleep(poll)
 
     def console_errors(self):
         """Every error the page reported: console.error, uncaught exceptions, failed loads."""
@@ -245,23 +219,29 @@ class Browser:
                 errors.append(f"log: {entry['text']} {entry.get('url', '')}".rstrip())
         return errors
 
+    def console_warnings(self):
+        return [
+            " ".join(str(a.get("value", a.get("description", ""))) for a in call.get("args", []))
+            for call in self.events_of("Runtime.consoleAPICalled")
+            if call["type"] == "warning"
+        ]
+
     def requested_urls(self):
         return [r["request"]["url"] for r in self.events_of("Network.requestWillBeSent")]
 
-    def process_ids(self):
-        """The browser and every process below it, from /proc."""
-        children = {}
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    with open(f"/proc/{entry}/stat") as stat:
-                        fields = stat.read().rsplit(")", 1)[1].split()
-                except OSError:
-                    continue
-                children.setdefault(int(fields[1]), []).append(int(entry))
-        tree, todo = [], [self.process.pid]
-        while todo:
-            pid = todo.pop()
-            tree.append(pid)
-            todo.extend(children.get(pid, []))
-        return tree
+    # ---- the keyboard -----------------------------------------------------------------------
+    def type_keys(self, text):
+        for char in text:
+            code, virtual = KEY_CODES[char]
+            key = {"key": char, "code": code, "windowsVirtualKeyCode": virtual}
+            self.page("Input.dispatchKeyEvent", {"type": "keyDown", "text": char, **key})
+            self.page("Input.dispatchKeyEvent", {"type": "keyUp", **key})
+
+    def press_ctrl_c(self):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.page(
+                "Input.dispatchKeyEvent",
+                {"type": kind, "key": "c", "code": "KeyC", "modifiers": CONTROL_MODIFIER,
+                 "windowsVirtualKeyCode": 67},
+            )
+

@@ -1,43 +1,17 @@
-"""The page in headless Chromium: it loads cleanly, its dialog says what the native dialog says,
-and garbage in its address leaves it in a sensible state."""
+"""The page in the engine's browser: it loads cleanly, its dialog says what the native dialog
+says, and garbage in its address leaves it in a sensible state."""
 
 import time
 import unittest
 
+import engines
 import intro_page
-from browser import Browser
 from intro_page import encoded, page_text, screen_text, wait_for_phase
-from site_server import SiteServer
 
 SETTLED = ("dialog", "show", "ended", "error")
-# Keys as the protocol types them: (key, code, Windows key code).
-KEYS = {
-    "n": ("n", "KeyN", 78),
-    "y": ("y", "KeyY", 89),
-    "3": ("3", "Digit3", 51),
-    "7": ("7", "Digit7", 55),
-}
-
-
-def type_keys(browser, text):
-    for char in text:
-        key, code, virtual = KEYS[char]
-        browser.page(
-            "Input.dispatchKeyEvent",
-            {"type": "keyDown", "key": key, "code": code, "text": char,
-             "windowsVirtualKeyCode": virtual},
-        )
-        browser.page("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": code})
-
-
-def press_ctrl_c(browser):
-    ctrl = 2  # the protocol's modifier bit for Control
-    for kind in ("rawKeyDown", "keyUp"):
-        browser.page(
-            "Input.dispatchKeyEvent",
-            {"type": kind, "key": "c", "code": "KeyC", "modifiers": ctrl,
-             "windowsVirtualKeyCode": 67},
-        )
+# Notes the document's fullscreen events in __fullscreen.
+WATCH_FULLSCREEN = """(window.__fullscreen = [], ["fullscreenchange", "fullscreenerror"].forEach(
+  (kind) => document.addEventListener(kind, () => __fullscreen.push(kind))), true)"""
 
 
 def shows(browser, phase, text, timeout):
@@ -53,7 +27,7 @@ def shows(browser, phase, text, timeout):
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = SiteServer(intro_page.site_folder()).__enter__()
+        cls.server = engines.site_server(intro_page.site_folder()).__enter__()
 
     @classmethod
     def tearDownClass(cls):
@@ -68,7 +42,7 @@ class PageTest(unittest.TestCase):
 
     def test_loads_to_the_native_question_cleanly(self):
         question = intro_page.reference()["dialog"]
-        with Browser() as browser:
+        with engines.launch() as browser:
             self.open(browser)
             self.assertEqual(wait_for_phase(browser, SETTLED, 20), "dialog")
             self.assertEqual(page_text(browser), screen_text(question))
@@ -87,14 +61,14 @@ class PageTest(unittest.TestCase):
             ("typed: N, then Ctrl-C", "", "n", True, ["--answers", "n", "--then-break"], "ended"),
         ]
         for what, query, typed, ctrl_c, reference_args, end in cases:
-            with self.subTest(what), Browser() as browser:
+            with self.subTest(what), engines.launch() as browser:
                 native = intro_page.reference(*reference_args)
                 self.open(browser, query)
                 if typed or ctrl_c:
                     wait_for_phase(browser, ["dialog"], 20)
-                    type_keys(browser, typed)
+                    browser.type_keys(typed)
                     if ctrl_c:
-                        press_ctrl_c(browser)
+                        browser.press_ctrl_c()
                 self.assertEqual(wait_for_phase(browser, [end, "error"], 30), end)
                 self.assertEqual(page_text(browser), screen_text(native["dialog"]))
                 if end == "ended":
@@ -103,8 +77,9 @@ class PageTest(unittest.TestCase):
 
     def test_a_blocked_audio_context_gives_the_show_in_silence_at_the_clocks_pace(self):
         # Without autoplay allowed, the answers in the address are no gesture that may start
-        # sound.
-        with Browser() as browser:
+        # sound (each engine's own rule: Chromium's and WebKit's default, Firefox's "block
+        # all").
+        with engines.launch() as browser:
             self.open(browser, "answers=y")
             self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
             latest = "introTest.scanouts.length && introTest.scanouts.at(-1)[0]"
@@ -115,11 +90,27 @@ class PageTest(unittest.TestCase):
             elapsed = time.monotonic() - started
             self.assertIn(browser.evaluate("introTest.audio.state"), ("blocked", "suspended"))
             self.assertAlmostEqual(retraces / elapsed, 70, delta=10)
-            warnings = [
-                call for call in browser.events_of("Runtime.consoleAPICalled")
-                if call["type"] == "warning"
-            ]
+            warnings = browser.console_warnings()
             self.assertEqual(len(warnings), 1, warnings)
+            self.assert_clean(browser)
+
+    def test_a_key_in_the_show_toggles_fullscreen_where_the_browser_allows_it(self):
+        # Headless Firefox has the interface but refuses every request: the show goes on.
+        with engines.launch() as browser:
+            self.open(browser, "answers=n2")
+            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            if not browser.evaluate("!!document.documentElement.requestFullscreen"):
+                self.skipTest(f"{browser.engine} has no fullscreen: keys in the show do nothing")
+            browser.evaluate(WATCH_FULLSCREEN)
+            browser.type_keys("f")
+            if browser.wait_for("__fullscreen.length && __fullscreen", 10) == ["fullscreenerror"]:
+                print(f"{browser.engine}: the browser refused fullscreen")
+            else:
+                self.assertTrue(browser.evaluate("document.fullscreenElement !== null"))
+                browser.type_keys("f")
+                browser.wait_for("!document.fullscreenElement", 10)
+                print(f"{browser.engine}: fullscreen on and off through requestFullscreen")
+            self.assertEqual(intro_page.phase(browser), "show")
             self.assert_clean(browser)
 
     def test_bad_parameters_give_the_native_behaviour_or_a_clear_message(self):
@@ -134,7 +125,7 @@ class PageTest(unittest.TestCase):
              ["--answers", "y", "--ultrasnd", long_value], "show", "ultrasnd"),
         ]
         for what, query, reference_args, native_phase, word in cases:
-            with self.subTest(what), Browser() as browser:
+            with self.subTest(what), engines.launch() as browser:
                 native = intro_page.reference(*reference_args)
                 self.open(browser, query)
                 wait_for_phase(browser, SETTLED, 30)

@@ -56,6 +56,20 @@ def stretches(steps, scanouts):
     return chosen
 
 
+def foreign_pictures(scanouts, native_scanouts):
+    """(retrace, hash) of each picture in `scanouts` that the virtual machine never shows."""
+    known = {h for _, h in native_scanouts}
+    return [(r, h) for h, r in runs(scanouts) if h not in known]
+
+
+def in_native_order(scanouts, native_scanouts):
+    """True when the pictures of `scanouts` that the virtual machine shows come in its order
+    (some of its pictures may be skipped)."""
+    native = [h for h, _ in runs(native_scanouts)]
+    known = set(native)
+    return find_in_order(native, [h for h, _ in runs(scanouts) if h in known]) is not None
+
+
 def missing_retraces(retraces):
     """The ranges (first, last) of retraces absent between the first and the last given."""
     return [(a + 1, b - 1) for a, b in zip(retraces, retraces[1:]) if b > a + 1]

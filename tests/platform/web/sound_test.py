@@ -1,5 +1,7 @@
-"""Sound on the page: with autoplay allowed and Chromium's fake audio output, the audio context
-runs and the first seconds the page renders are the native renderer's."""
+"""Sound on the page: on the engine's fake or null output (Chromium's fake audio output stream;
+Firefox and WebKit without a sound server), after the key that answers Y, the audio context runs
+and the first seconds the page renders are the native renderer's. The test says which output
+and which clock the page used in this engine."""
 
 import array
 import base64
@@ -7,10 +9,9 @@ import pathlib
 import tempfile
 import unittest
 
+import engines
 import intro_page
-from browser import Browser
 from intro_page import wait_for_phase
-from site_server import SiteServer
 
 SECONDS = 2
 TOLERANCE = 1e-6
@@ -36,12 +37,18 @@ def native_sound():
 class SoundTest(unittest.TestCase):
     def test_page_plays_the_native_renderers_sound(self):
         native = native_sound()
-        with SiteServer(intro_page.site_folder()) as server, Browser(sound=True) as browser:
-            browser.navigate(intro_page.address(server, f"answers=y&soundcheck={SECONDS}"))
+        server = engines.site_server(intro_page.site_folder())
+        with server, engines.launch(sound=True) as browser:
+            browser.navigate(intro_page.address(server, f"soundcheck={SECONDS}"))
+            wait_for_phase(browser, ["dialog"], 30)
+            browser.type_keys("y")  # the key that answers is the gesture that starts the sound
             self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
             browser.wait_for("introTest.audio.state !== 'none'", 10)
             self.assertEqual(browser.evaluate("introTest.audio.state"), "running")
             self.assertEqual(browser.evaluate("introTest.audio.sampleRate"), 48000)
+            paths = browser.wait_for("introTest.paths.clock && introTest.paths", 10)
+            print(f"{browser.engine}: sound through {paths['output']}, the heard frame from"
+                  f" {paths['clock']}")
             browser.wait_for("introTest.sound !== null", 10 + 2 * SECONDS)
             page = array.array("f", base64.b64decode(browser.evaluate(SOUND_BYTES, timeout=60)))
             self.assertEqual(browser.console_errors(), [])

@@ -7,9 +7,9 @@
 // --answers-hex 00ff1b gives the keys as hexadecimal bytes; --then-break presses Ctrl-C after
 // the last of them.
 //
-// Prints {"exitCode", "dialog", "farewell", "errors", "steps": [[step, retrace]...],
-// "scanouts": [[retrace, "hash"]...]}: "dialog" is the console as it stood when the show began
-// (the whole console when it never did), "farewell" what was written after it. With
+// Prints {"exitCode", "dialog", "farewell", "errors", "audioStartRetrace", "steps": [[step,
+// retrace]...], "scanouts": [[retrace, "hash"]...]}: "dialog" is the console as it stood when the
+// show began (the whole console when it never did), "farewell" what was written after it. With
 // --sound-file, the first S seconds of sound as pulled (interleaved stereo float32, the
 // machine's byte order).
 #include <cstdio>
@@ -105,6 +105,7 @@ struct Run {
     int exitCode = 0;
     std::string dialog;  // the console when the show began
     std::vector<std::pair<std::string, std::int64_t>> steps;
+    double audioStartRetrace = -1;  // when audio frame 0 was heard, in retraces (-1: never)
 };
 
 bool writeSound(const std::vector<float>& sound, const Request& request) {
@@ -124,7 +125,7 @@ void printRun(const Run& run, const platform::VirtualMachine& machine) {
                 run.exitCode, jsonString(dialog).c_str(),
                 jsonString(console.substr(dialog.size())).c_str(),
                 jsonString(machine.errors()).c_str());
-    std::printf("\"steps\": [");
+    std::printf("\"audioStartRetrace\": %.6f,\n\"steps\": [", run.audioStartRetrace);
     for (std::size_t k = 0; k < run.steps.size(); ++k)
         std::printf("%s[\"%s\", %lld]", k ? ", " : "", run.steps[k].first.c_str(),
                     static_cast<long long>(run.steps[k].second));
@@ -156,6 +157,10 @@ int main(int argc, char** argv) {
         config.environment = {{"ULTRASND", *request->ultrasnd}};
     config.timeOfDay = request->timeOfDay;
     config.recordSound = request->soundSeconds > 0;
+    config.onAudioStart = [&run](std::int64_t start, platform::AudioOutput) {
+        run.audioStartRetrace = static_cast<double>(start) /
+                                static_cast<double>(platform::VirtualMachine::kUnitsPerRetrace);
+    };
     platform::VirtualMachine machine(config);
     run.exitCode =
         intro::runIntro(machine, [&](const intro::Step& step, const core::State&, music::Position) {

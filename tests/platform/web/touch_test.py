@@ -1,0 +1,128 @@
+"""The page on a phone: a 390 x 844 touch screen held upright, with no keyboard. The dialog's
+answers are tap targets for a finger, a tap types its key as the keyboard does, the tap that
+answers starts the sound, and a tap on the picture toggles fullscreen."""
+
+import json
+import unittest
+
+import intro_page
+from browser import Browser
+from intro_page import page_text, screen_text, wait_for_phase
+from site_server import SiteServer
+
+WIDTH, HEIGHT = 390, 844
+FINGER_PX = 44  # the smallest side of a target a finger hits reliably
+READABLE_PX = 12  # the smallest console text read without zooming
+
+TARGETS = """[...document.querySelectorAll('#keys button')].map((b) => {
+  const r = b.getBoundingClientRect();
+  return { label: b.textContent, x: r.x + r.width / 2, y: r.y + r.height / 2,
+           width: r.width, height: r.height };
+})"""
+# The console's font size and the width of its longest written line, in CSS pixels.
+CONSOLE_FIT = """(() => {
+  const element = document.getElementById('console');
+  const probe = document.createElement('span');
+  probe.style.font = getComputedStyle(element).font;
+  probe.style.whiteSpace = 'pre';
+  const longest = introTest.consoleText().split('\\n').map((l) => l.trimEnd())
+    .reduce((a, b) => (b.length > a.length ? b : a), '');
+  probe.textContent = longest;
+  document.body.appendChild(probe);
+  const width = probe.getBoundingClientRect().width;
+  probe.remove();
+  return { fontPx: parseFloat(getComputedStyle(element).fontSize), longestPx: width,
+           left: element.getBoundingClientRect().left };
+})()"""
+
+
+def targets(browser, wanted):
+    """The tap targets once their labels are `wanted`."""
+    labels = json.dumps(json.dumps(wanted, separators=(",", ":")))
+    browser.wait_for(f"JSON.stringify(({TARGETS}).map((t) => t.label)) === {labels}", 10)
+    return browser.evaluate(TARGETS)
+
+
+class TouchTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = cls.enterClassContext(SiteServer(intro_page.site_folder()))
+
+    def open_phone(self, browser):
+        browser.emulate_phone(WIDTH, HEIGHT)
+        browser.navigate(intro_page.address(self.server))
+        self.assertEqual(wait_for_phase(browser, ["dialog", "error"], 20), "dialog")
+
+    def tap_answers(self, browser, answers):
+        """Taps each (targets shown, label to tap) in turn, checking each target's size."""
+        for shown, label in answers:
+            found = {t["label"]: t for t in targets(browser, shown)}
+            for target in found.values():
+                self.assertGreaterEqual(min(target["width"], target["height"]), FINGER_PX, target)
+                self.assertLessEqual(target["y"] + target["height"] / 2, HEIGHT, target)
+            browser.tap(found[label]["x"], found[label]["y"])
+
+    def test_taps_answer_the_dialog_as_typed_keys_do(self):
+        yes_no, ports = ["Y", "N", "Ctrl-C"], ["1", "2", "3", "4", "5", "6", "Ctrl-C"]
+        # (what, (targets shown, target tapped)..., reference arguments, the phase it ends in)
+        cases = [
+            ("N, then port 2", [(yes_no, "N"), (ports, "2")], ["--answers", "n2"], "show"),
+            ("Ctrl-C at the first question", [(yes_no, "Ctrl-C")],
+             ["--answers", "", "--then-break"], "ended"),
+            ("N, then Ctrl-C at the port", [(yes_no, "N"), (ports, "Ctrl-C")],
+             ["--answers", "n", "--then-break"], "ended"),
+        ]
+        for what, answers, reference_args, end in cases:
+            with self.subTest(what), Browser() as browser:
+                native = intro_page.reference(*reference_args)
+                self.open_phone(browser)
+                self.tap_answers(browser, answers)
+                self.assertEqual(wait_for_phase(browser, [end, "error"], 30), end)
+                self.assertEqual(page_text(browser), screen_text(native["dialog"]))
+                if end == "ended":
+                    self.assertEqual(browser.evaluate("introTest.exitCode"), native["exitCode"])
+                self.assertEqual(browser.console_errors(), [])
+
+    def test_an_upright_phone_reads_the_dialog_and_sees_the_picture_across_its_width(self):
+        with Browser() as browser:
+            self.open_phone(browser)
+            targets(browser, ["Y", "N", "Ctrl-C"])
+            fit = browser.evaluate(CONSOLE_FIT)
+            self.assertGreaterEqual(fit["fontPx"], READABLE_PX, fit)
+            self.assertLessEqual(fit["left"] + fit["longestPx"], WIDTH, fit)
+            self.tap_answers(browser, [(["Y", "N", "Ctrl-C"], "N")])
+            targets(browser, ["1", "2", "3", "4", "5", "6", "Ctrl-C"])
+            fit = browser.evaluate(CONSOLE_FIT)
+            self.assertGreaterEqual(fit["fontPx"], READABLE_PX, fit)
+            self.assertLessEqual(fit["left"] + fit["longestPx"], WIDTH, fit)
+            self.tap_answers(browser, [(["1", "2", "3", "4", "5", "6", "Ctrl-C"], "2")])
+            self.assertEqual(wait_for_phase(browser, ["show", "error"], 20), "show")
+            picture = browser.evaluate(
+                "(({width, height, x}) => ({width, height, x}))"
+                "(document.getElementById('picture').getBoundingClientRect())"
+            )
+            self.assertAlmostEqual(picture["width"], WIDTH, delta=1)
+            self.assertAlmostEqual(picture["height"], WIDTH * 3 / 4, delta=1)
+            self.assertEqual(browser.evaluate("document.querySelectorAll('#keys button').length"), 0)
+
+    def test_the_tap_that_answers_starts_the_sound_and_a_tap_on_the_picture_goes_fullscreen(self):
+        with Browser() as browser:
+            self.open_phone(browser)
+            self.assertEqual(browser.evaluate("introTest.audio.state"), "none")
+            self.tap_answers(browser, [(["Y", "N", "Ctrl-C"], "Y")])
+            self.assertEqual(wait_for_phase(browser, ["show", "error"], 20), "show")
+            self.assertEqual(browser.wait_for("introTest.audio.state === 'running'", 10), True)
+            middle = browser.evaluate(
+                "(({x, y, width, height}) => [x + width / 2, y + height / 2])"
+                "(document.getElementById('picture').getBoundingClientRect())"
+            )
+            browser.tap(*middle)
+            browser.wait_for("document.fullscreenElement !== null", 5)
+            browser.tap(*middle)
+            browser.wait_for("document.fullscreenElement === null", 5)
+            self.assertEqual(browser.evaluate("introTest.audio.state"), "running")
+            self.assertEqual(browser.console_errors(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
