@@ -3,7 +3,8 @@
 #   ./test.sh             the normal build, the web version in Chromium, Firefox and WebKit,
 #                         and the Windows version under wine
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
-#   ./test.sh --tsan      the live machine's tests (label `live`) with ThreadSanitizer
+#   ./test.sh --tsan      the live machine's tests and the captures (labels `live`, `capture`)
+#                         with ThreadSanitizer
 # INTRO_WERROR=ON makes warnings errors. Arguments after the mode go to ctest
 # (e.g. `./test.sh -- -LE slow` leaves out the slow tests).
 set -euo pipefail
@@ -26,8 +27,8 @@ case "$mode" in
   --tsan)
     build="$here/build-tsan"
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_TSAN=ON -DINTRO_BENCH=OFF)
-    targets=(intro intro_live_tests)
-    tests=(-L live)
+    targets=(intro intro_live_tests intro-capture intro_tests)
+    tests=(-L 'live|capture')
     ;;
 esac
 if [[ "$mode" == "--sanitize" || "$mode" == "--tsan" ]]; then

@@ -8,30 +8,20 @@ namespace {
 
 using capture::AudioTimeline;
 
-TEST(AudioTimeline, FrameKStartsAtTheSampleOfItsScanout) {
-    // Frame k is scanned out at unit 4800 k; sample s is heard at unit 7 s.
-    const std::pair<std::int64_t, std::int64_t> starts[] = {
-        {0, 0}, {1, 686}, {2, 1372}, {6, 4115}, {7, 4800}, {70, 48000}, {4758, 3262629}};
-    for (const auto& [frame, sample] : starts)
-        EXPECT_EQ(capture::frameStartSample(frame), sample) << frame;
-}
-
 // The left channel of what the timeline hands on, with the music's frame m playing value m + 1
 // and silence playing 0.
-std::vector<std::int16_t> place(std::int64_t musicStartUnit, int musicFrames,
+std::vector<std::int16_t> place(std::int64_t musicStartSample, int musicFrames,
                                 std::int64_t releasedSamples) {
     std::vector<std::int16_t> left;
     AudioTimeline timeline([&](std::span<const std::int16_t> stereo) {
         for (std::size_t i = 0; i < stereo.size(); i += 2)
             left.push_back(stereo[i]);
     });
-    constexpr std::int64_t kFirstFrameUnit = 48'000;
-    timeline.musicStartsAt(kFirstFrameUnit + musicStartUnit);
+    timeline.musicStartsAt(musicStartSample);
     std::vector<float> music;
     for (int m = 0; m < musicFrames; ++m)
         music.insert(music.end(), 2, static_cast<float>(m + 1) / 32767.0f);
     timeline.music(music);
-    timeline.firstFrameAt(kFirstFrameUnit);
     timeline.releaseUpTo(releasedSamples / 2);  // in two steps, as frames come
     timeline.releaseUpTo(releasedSamples);
     return left;
@@ -40,19 +30,17 @@ std::vector<std::int16_t> place(std::int64_t musicStartUnit, int musicFrames,
 TEST(AudioTimeline, TheMusicLandsOnTheSampleHeardWhenItPlays) {
     struct Case {
         const char* name;
-        std::int64_t musicStartUnit;  // relative to frame 0's scanout
+        std::int64_t musicStartSample;
         std::vector<std::int16_t> left;
     };
     const Case cases[] = {
         {"at frame 0", 0, {1, 2, 3, 4, 0, 0}},
-        {"between two samples: silence until the next one", 1, {0, 1, 2, 3, 4, 0}},
-        {"three samples in", 21, {0, 0, 0, 1, 2, 3}},
-        {"before frame 0: its start is never heard", -14, {3, 4, 0, 0, 0, 0}},
-        {"before frame 0, between samples", -10, {2, 3, 4, 0, 0, 0}},
-        {"long before frame 0", -700, {0, 0, 0, 0, 0, 0}},
+        {"three samples in", 3, {0, 0, 0, 1, 2, 3}},
+        {"before frame 0: its start is never heard", -2, {3, 4, 0, 0, 0, 0}},
+        {"long before frame 0", -100, {0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(place(c.musicStartUnit, 4, 6), c.left) << c.name;
+        EXPECT_EQ(place(c.musicStartSample, 4, 6), c.left) << c.name;
 }
 
 TEST(AudioTimeline, SilenceWithoutMusicAndClippedSamples) {
@@ -61,7 +49,6 @@ TEST(AudioTimeline, SilenceWithoutMusicAndClippedSamples) {
         [&](std::span<const std::int16_t> s) { out.assign(s.begin(), s.end()); });
     timeline.musicStartsAt(0);
     timeline.music(std::vector<float>{2.0f, -2.0f, 0.5f, -0.5f});
-    timeline.firstFrameAt(0);
     timeline.releaseUpTo(2);
     EXPECT_EQ(out, (std::vector<std::int16_t>{32767, -32767, 16384, -16384}));
 
@@ -70,7 +57,6 @@ TEST(AudioTimeline, SilenceWithoutMusicAndClippedSamples) {
         for (auto v : s)
             silent += v == 0;
     });
-    quiet.firstFrameAt(0);
     quiet.releaseUpTo(5000);
     EXPECT_EQ(silent, 10000);
 }

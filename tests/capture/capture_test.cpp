@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::hashScanout;
 using platform::Scanout;
 using platform::VirtualMachine;
 
@@ -274,23 +280,50 @@ double meanDifference(std::string_view a, std::string_view b) {
     return sum / static_cast<double>(a.size());
 }
 
-// The video to share: H.264 high profile, 1600 x 1200, 60 fps, AAC, its index first. Each 1/60 s
-// frame shows the latest scanout begun at its start (compared within the error of YUV).
-TEST(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
-    const support::TempDir folder;
-    capture::CaptureOptions options;
-    options.frameLimit = 4 * platform::kRetracesPerSecond;  // the eye's blink and the first wipe
-    options.raw = (folder.path() / "show.raw").string();
-    options.mp4 = (folder.path() / "show.mp4").string();
-    const auto result = capture::capture(options);
-    ASSERT_TRUE(result.ok) << result.error;
-    const std::int64_t ticks = 4 * 60;
+// The video to share, four seconds of it (the eye's blink and the first wipe), beside the raw
+// dump of the same frames.
+class ShareableVideo : public ::testing::Test {
+  protected:
+    static constexpr std::int64_t kFrames = 4 * platform::kRetracesPerSecond;
 
+    static void SetUpTestSuite() {
+        folder_ = new support::TempDir;
+        capture::CaptureOptions options;
+        options.frameLimit = kFrames;
+        options.raw = mp4().substr(0, mp4().size() - 4) + ".raw";
+        options.mp4 = mp4();
+        const auto result = capture::capture(options);
+        ASSERT_TRUE(result.ok) << result.error;
+        raw_ = new std::string(readFile(options.raw));
+    }
+    static void TearDownTestSuite() {
+        delete raw_;
+        delete folder_;
+    }
+
+    static std::string mp4() { return (folder_->path() / "show.mp4").string(); }
+    // The video's pictures at 320 x 200, as RGB.
+    static std::string pictures(const std::string& decoding) {
+        return commandOutput("ffmpeg -v error -i " + mp4() + " -vf scale=320:200:flags=neighbor" +
+                             decoding + ",format=rgb24 -f rawvideo -pix_fmt rgb24 -");
+    }
+
+    static support::TempDir* folder_;
+    static std::string* raw_;
+};
+
+support::TempDir* ShareableVideo::folder_ = nullptr;
+std::string* ShareableVideo::raw_ = nullptr;
+
+// H.264 high profile, 1600 x 1200, 60 fps, AAC, its index first. Each 1/60 s frame shows the
+// latest scanout begun at its start (compared within the error of YUV).
+TEST_F(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
+    const std::int64_t ticks = 4 * 60;
     const std::string probe = commandOutput(
         "ffprobe -v error -count_frames -show_entries "
         "stream=codec_name,profile,pix_fmt,width,height,r_frame_rate,nb_read_frames,sample_rate,"
         "channels,bit_rate -of default=noprint_wrappers=1 " +
-        options.mp4);
+        mp4());
     for (const std::string& entry : std::vector<std::string>{
              "codec_name=h264", "profile=High", "pix_fmt=yuv420p", "width=1600", "height=1200",
              "r_frame_rate=60/1", "nb_read_frames=" + std::to_string(ticks), "codec_name=aac",
@@ -299,28 +332,88 @@ TEST(ShareableVideo, ShowsTheLatestFrameAtEachSixtiethOfASecond) {
     const auto audioRate = probe.rfind("bit_rate=");
     ASSERT_NE(audioRate, std::string::npos);
     EXPECT_GE(std::stol(probe.substr(audioRate + 9)), 192'000) << probe;
-    const std::string file = readFile(options.mp4);
+    const std::string file = readFile(mp4());
     EXPECT_LT(file.find("moov"), file.find("mdat")) << "the index is not first";
 
-    const std::string raw = readFile(options.raw);
     std::vector<std::string> expected;
-    for (std::int64_t frame = 0; frame < options.frameLimit; ++frame)
-        expected.push_back(rgbOf(record(raw, frame)));
-    const std::string pictures = commandOutput("ffmpeg -v error -i " + options.mp4 +
-                                               " -vf scale=320:200:flags=neighbor -f rawvideo "
-                                               "-pix_fmt rgb24 -");
+    for (std::int64_t frame = 0; frame < kFrames; ++frame)
+        expected.push_back(rgbOf(record(*raw_, frame)));
+    const std::string shown = pictures(":in_color_matrix=bt709:in_range=tv");
     constexpr std::size_t kRgbBytes = 3 * platform::kScreenBytes;
-    ASSERT_EQ(pictures.size(), ticks * kRgbBytes);
+    ASSERT_EQ(shown.size(), ticks * kRgbBytes);
     for (std::int64_t tick = 0; tick < ticks; ++tick) {
-        const std::string_view shown(pictures.data() + tick * kRgbBytes, kRgbBytes);
+        const std::string_view picture(shown.data() + tick * kRgbBytes, kRgbBytes);
         const std::int64_t latest = tick * 70 / 60;
-        const double error = meanDifference(shown, expected[latest]);
+        const double error = meanDifference(picture, expected[latest]);
         EXPECT_LT(error, 2.5) << "tick " << tick;  // YUV at limited range: about 1.8
         for (const std::int64_t other : {latest - 1, latest + 1}) {
-            if (other < 0 || other >= options.frameLimit || expected[other] == expected[latest])
+            if (other < 0 || other >= kFrames || expected[other] == expected[latest])
                 continue;
-            EXPECT_GT(meanDifference(shown, expected[other]), error) << "tick " << tick;
+            EXPECT_GT(meanDifference(picture, expected[other]), error) << "tick " << tick;
         }
+    }
+}
+
+// The largest difference, over the flat areas of a picture (where every pixel within 3 of a
+// pixel has its colour index), between what a decoder shows and the scanout's colours.
+int flatAreaError(const Scanout& scanout, std::string_view shown, std::int64_t& flatPixels) {
+    constexpr int kRadius = 3;
+    const auto index = [&](int x, int y) { return scanout.pixels[y * platform::kScreenWidth + x]; };
+    const std::string expected = rgbOf(scanout);
+    int worst = 0;
+    flatPixels = 0;
+    for (int y = kRadius; y < platform::kScreenHeight - kRadius; ++y)
+        for (int x = kRadius; x < platform::kScreenWidth - kRadius; ++x) {
+            bool flat = true;
+            for (int dy = -kRadius; dy <= kRadius && flat; ++dy)
+                for (int dx = -kRadius; dx <= kRadius && flat; ++dx)
+                    flat = index(x + dx, y + dy) == index(x, y);
+            if (!flat)
+                continue;
+            ++flatPixels;
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t at = 3 * (std::size_t(y) * platform::kScreenWidth + x) + c;
+                worst = std::max(worst, std::abs(static_cast<unsigned char>(shown[at]) -
+                                                 static_cast<unsigned char>(expected[at])));
+            }
+        }
+    return worst;
+}
+
+// Decoded as a browser decodes it (the matrix and range its tags name, BT.709 and limited range
+// where they name none), a held picture shows the scanout's colours in its flat areas, within 4
+// levels of 255; the stream names all four of its colour properties.
+TEST_F(ShareableVideo, HeldPicturesDecodeToTheScanoutColours) {
+    const std::string tags = commandOutput(
+        "ffprobe -v error -select_streams v:0 -show_entries "
+        "stream=color_space,color_range,color_primaries,color_transfer -of "
+        "default=noprint_wrappers=1 " +
+        mp4());
+    for (const char* entry :
+         {"color_space=bt709", "color_range=tv", "color_primaries=bt709", "color_transfer=bt709"})
+        EXPECT_NE(tags.find(std::string(entry) + "\n"), std::string::npos) << entry << " in\n"
+                                                                           << tags;
+    const auto tag = [&](const std::string& name, const std::string& untagged) {
+        const auto at = tags.find(name + "=");
+        if (at == std::string::npos)
+            return untagged;
+        const auto start = at + name.size() + 1;
+        const std::string value = tags.substr(start, tags.find('\n', start) - start);
+        return value == "unknown" ? untagged : value;
+    };
+    const std::string shown = pictures(":in_color_matrix=" + tag("color_space", "bt709") +
+                                       ":in_range=" + tag("color_range", "tv"));
+    constexpr std::size_t kRgbBytes = 3 * platform::kScreenBytes;
+    for (const std::int64_t tick : {30, 60, 90}) {  // the title, held before the eye blinks
+        const std::int64_t frame = tick * 70 / 60;
+        ASSERT_EQ(hashScanout(record(*raw_, frame)), hashScanout(record(*raw_, frame + 1)));
+        ASSERT_GE(shown.size(), (tick + 1) * kRgbBytes);
+        std::int64_t flatPixels = 0;
+        const int error =
+            flatAreaError(record(*raw_, frame),
+                          std::string_view(shown).substr(tick * kRgbBytes, kRgbBytes), flatPixels);
+        EXPECT_GT(flatPixels, 20'000) << "tick " << tick;
+        EXPECT_LE(error, 4) << "tick " << tick;
     }
 }
 
@@ -386,6 +479,12 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.ffmpeg = "/bin/false";
          },
          "/bin/false"},
+        {"the shared video's encoders that fail",
+         [](auto& o, const auto& dir) {
+             o.mp4 = dir + "/show.mp4";
+             o.ffmpeg = "/bin/false";
+         },
+         "/bin/false"},
         {"an encoder that reads everything and writes nothing",
          [](auto& o, const auto& dir) {
              o.video = dir + "/show.mkv";
@@ -436,6 +535,38 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.raw = dir + "/r";
          },
          "r.wav: it is a folder"},
+        {"a device",
+         [](auto& o, const auto& dir) {
+             o.raw = dir + "/show.raw";
+             o.sheet = "/dev/null";
+         },
+         "/dev/null: it is not a regular file"},
+        {"a FIFO",
+         [](auto& o, const auto& dir) {
+             ::mkfifo((dir + "/fifo").c_str(), 0600);
+             o.sheet = dir + "/fifo";
+         },
+         "fifo: it is not a regular file"},
+        {"a link to a device",
+         [](auto& o, const auto& dir) {
+             fs::create_symlink("/dev/null", dir + "/null");
+             o.sheet = dir + "/null";
+         },
+         "null: it is not a regular file"},
+        {"standard output", [](auto& o, const auto&) { o.sheet = "/dev/stdout"; },
+         "/dev/stdout: it leads to an open descriptor"},
+        {"a link to an open descriptor",
+         [](auto& o, const auto& dir) {
+             fs::create_symlink("/proc/self/fd/0", dir + "/input");
+             o.sheet = dir + "/input";
+         },
+         "input: it leads to an open descriptor"},
+        {"an empty encoder name",
+         [](auto& o, const auto& dir) {
+             o.video = dir + "/show.mkv";
+             o.ffmpeg = "";
+         },
+         "cannot find "},
         {"a missing temporary folder",
          [](auto& o, const auto& dir) {
              o.raw = dir + "/show.raw";
@@ -480,11 +611,11 @@ TEST(CaptureFailure, LinksAreNeverFollowed) {
     EXPECT_EQ(fs::file_size(folder.path() / "show.raw"), 35 * kRecordBytes);
 }
 
-// SIGINT, SIGTERM or SIGHUP during a capture stop it: every part file and the temporary folder
-// are removed, and the result names the signal (the tool exits with 128 + it).
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT during a capture stop it: every part file and the temporary
+// folder are removed, and the result names the signal (the tool exits with 128 + it).
 TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
     for (const auto& [signal, name] :
-         {std::pair{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}}) {
+         {std::pair{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGQUIT, "QUIT"}}) {
         const support::TempDir folder;
         const support::TempDir temporary;
         const TemporaryFolderSetting setting(temporary.path().string());
@@ -503,6 +634,44 @@ TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
         EXPECT_TRUE(folder.empty()) << name;
         EXPECT_TRUE(temporary.empty()) << name;
     }
+}
+
+// An encoder that stops (SIGSTOP) and ignores SIGTERM does not hold the capture: once
+// interrupted, it ends within a few seconds, every child gone and everything removed.
+TEST(CaptureFailure, AStoppedEncoderDoesNotHoldAnInterruptedCapture) {
+    const support::TempDir folder;
+    const support::TempDir temporary;
+    const TemporaryFolderSetting setting(temporary.path().string());
+    capture::CaptureOptions options;
+    options.frameLimit = 700;
+    options.video = (folder.path() / "show.mkv").string();
+    options.ffmpeg = fakeEncoder(temporary.path(),
+                                 "trap '' TERM; kill -s INT $PPID; kill -s STOP $$; exec sleep 60");
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = capture::capture(options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    fs::remove(options.ffmpeg);
+    EXPECT_EQ(result.signal, SIGINT) << result.error;
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_TRUE(folder.empty());
+    EXPECT_TRUE(temporary.empty());
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
+}
+
+// Names that a helper could read as an option, or that leave no room for a part suffix, are
+// written like any other.
+TEST(CaptureFailure, NamesThatHelpersMightMisreadAreWritten) {
+    const support::TempDir folder;
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path());
+    capture::CaptureOptions options;
+    options.frameLimit = 35;
+    options.video = "-v.mkv";
+    options.sheet = std::string(NAME_MAX - 4, 's') + ".png";  // the longest name there is
+    const auto result = capture::capture(options);
+    fs::current_path(before);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"-v.mkv", options.sheet}));
 }
 
 TEST(CaptureFailure, WithoutFfmpegTheOtherOutputsStillWork) {

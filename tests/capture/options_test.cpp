@@ -47,6 +47,7 @@ TEST(CaptureOptions, ACommandLineSetsWhatItNames) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_EQ(parse({"--mp4=s.mp4", "--still-prefix=p"}).options.mp4, "s.mp4");
     EXPECT_EQ(parse({"--mp4=s.mp4", "--still-prefix=p"}).options.stillPrefix, "p");
+    EXPECT_EQ(parse({"--video", "-v.mkv"}).options.video, "-v.mkv");
 }
 
 TEST(CaptureOptions, BadCommandLinesSayWhatIsWrong) {
@@ -66,6 +67,10 @@ TEST(CaptureOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--raw", "r", "--answers="}, "bad keys"},
         {{"--raw", "r", "stray"}, "unexpected argument stray"},
         {{"--raw", "r", "-x"}, "unknown option -x"},
+        {{"--raw", ""}, "bad name (it is empty) for --raw"},
+        {{"--video="}, "bad name (it is empty) for --video"},
+        {{"--raw", "r", "--ffmpeg", ""}, "bad name (it is empty) for --ffmpeg"},
+        {{"--raw", "r", "--still-prefix="}, "bad name (it is empty) for --still-prefix"},
     };
     for (const auto& [args, says] : cases)
         EXPECT_NE(parse(args).error.find(says), std::string::npos)

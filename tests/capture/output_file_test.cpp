@@ -51,4 +51,21 @@ TEST(OutputFiles, ARenameThatFailsTakesBackTheOthers) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
+// Something other than a file that takes an output's name during the capture (a folder here)
+// is never moved away: the capture fails, and the folder stays as it was.
+TEST(OutputFiles, AFolderThatTakesTheNameStaysAndTheCommitFails) {
+    const support::TempDir folder;
+    const fs::path name = folder.path() / "show.raw";
+    {
+        capture::OutputFile file(name.string());
+        put(file, "new");
+        fs::create_directory(name);
+        std::ofstream(name / "inside") << "kept";
+        capture::OutputFile* files[] = {&file};
+        EXPECT_THROW(capture::commitAll(files), capture::CaptureError);
+    }
+    EXPECT_EQ(contents(name / "inside"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <span>
+
 #include "platform/scanout_hash.h"
 
 namespace {
@@ -115,6 +118,55 @@ TEST(VirtualMachine, HooksSeeTheSoundAndCanEndTheShow) {
     stop = true;
     EXPECT_TRUE(vm.quitRequested());
     EXPECT_THROW(vm.waitRetrace(), platform::QuitRequested);
+}
+
+// Positions in a recording that begins with a retrace: retrace k begins 4800 k units later, and
+// its sample s is heard 7 s units after that retrace begins; a time between two samples counts
+// from the next one, also before the recording begins.
+TEST(VirtualMachine, RecordingSamplesFallWhereTheirTimesAre) {
+    const std::pair<std::int64_t, std::int64_t> retraces[] = {
+        {0, 0}, {1, 686}, {2, 1372}, {6, 4115}, {7, 4800}, {70, 48000}, {4758, 3262629}};
+    for (const auto& [retrace, sample] : retraces) {
+        EXPECT_EQ(VirtualMachine::recordingSampleOfRetrace(0, retrace), sample) << retrace;
+        EXPECT_EQ(VirtualMachine::recordingSampleOfRetrace(100, 100 + retrace), sample) << retrace;
+    }
+    const std::int64_t start = 100 * VirtualMachine::kUnitsPerRetrace;
+    const std::pair<std::int64_t, std::int64_t> times[] = {{0, 0},  {1, 1},   {7, 1},   {8, 2},
+                                                           {-1, 0}, {-7, -1}, {-8, -1}, {-14, -2}};
+    for (const auto& [offset, sample] : times)
+        EXPECT_EQ(VirtualMachine::recordingSample(100, start + offset), sample) << offset;
+}
+
+// Rendered ahead on a thread of its own, the sound is the same, frame for frame, as rendered on
+// the machine's thread, and no pull is made once the sound has stopped.
+TEST(VirtualMachine, SoundRenderedAheadIsTheSameSound) {
+    const auto run = [](bool ahead, std::int64_t& pulled) {
+        VirtualMachine vm({.recordSound = true, .soundAhead = ahead});
+        std::atomic<std::int64_t> next = 0;
+        vm.delay(3);
+        vm.startAudio(
+            [&next](std::span<float> out) {
+                for (std::size_t i = 0; i < out.size(); i += 2)
+                    out[i] = out[i + 1] = static_cast<float>(next++);
+            },
+            platform::AudioOutput::Device);
+        for (int frame = 0; frame < 150; ++frame) {
+            vm.waitRetrace();
+            vm.pause();
+        }
+        EXPECT_EQ(vm.sound().size(), 2u * static_cast<std::size_t>(vm.audibleFrame() + 1));
+        vm.stopAudio();
+        pulled = next;
+        vm.delay(100);
+        EXPECT_EQ(next, pulled) << "a pull after stopAudio";
+        return vm.sound();
+    };
+    std::int64_t pulledInStep = 0;
+    std::int64_t pulledAhead = 0;
+    const auto inStep = run(false, pulledInStep);
+    const auto ahead = run(true, pulledAhead);
+    EXPECT_EQ(ahead, inStep);
+    EXPECT_GE(pulledAhead, pulledInStep);
 }
 
 }  // namespace

@@ -4,21 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/virtual/virtual_machine.h"
-
 namespace capture {
 namespace {
-
-using platform::VirtualMachine;
-
-// Division rounding towards minus infinity, for offsets that may be negative.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-    return -floorDiv(-a, b);
-}
 
 // The nearest 16-bit sample, halves away from zero (as std::lround, without its call: the
 // sum in double is exact enough that the floor never rounds a value below a half up).
@@ -29,28 +16,6 @@ std::int16_t toSample(float value) {
 }
 
 }  // namespace
-
-std::int64_t frameStartSample(std::int64_t frame) {
-    return ceilDiv(frame * VirtualMachine::kUnitsPerRetrace, VirtualMachine::kUnitsPerAudioFrame);
-}
-
-void AudioTimeline::firstFrameAt(std::int64_t unit) {
-    firstFrameUnit_ = unit;
-    placeMusic();
-}
-
-void AudioTimeline::musicStartsAt(std::int64_t unit) {
-    musicStartUnit_ = unit;
-    placeMusic();
-}
-
-void AudioTimeline::placeMusic() {
-    // Sample s is heard at unit T0 + 7 s, during music frame floor((T0 + 7 s - A) / 7), so
-    // music frame 0 falls on sample ceil((A - T0) / 7).
-    if (firstFrameUnit_ && musicStartUnit_)
-        musicFirstSample_ =
-            ceilDiv(*musicStartUnit_ - *firstFrameUnit_, VirtualMachine::kUnitsPerAudioFrame);
-}
 
 void AudioTimeline::music(std::span<const float> stereo) {
     const std::size_t start = pending_.size();

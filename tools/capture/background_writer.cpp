@@ -1,12 +1,14 @@
 #include "capture/background_writer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "capture/interrupt.h"
 
 namespace capture {
 
-BackgroundWriter::BackgroundWriter(OutputFile& file) : file_(file) {
+BackgroundWriter::BackgroundWriter(Destination destination, std::size_t queuedBlocks)
+    : destination_(std::move(destination)), queuedBlocks_(queuedBlocks) {
     filling_.reserve(kBlockBytes);
     thread_ = std::thread([this] { run(); });
 }
@@ -39,7 +41,10 @@ void BackgroundWriter::write(std::span<const std::uint8_t> bytes) {
 
 void BackgroundWriter::queueFilled() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.size() < kQueuedBlocks || failure_; });
+    // A signal does not wake a waiting thread: look for one now and then.
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(20),
+                              [this] { return queue_.size() < queuedBlocks_ || failure_; }))
+        throwIfInterrupted();
     rethrowFailure();
     queue_.push_back(std::move(filling_));
     filling_ = spare_.empty() ? Block{} : std::move(spare_.back());
@@ -75,7 +80,7 @@ void BackgroundWriter::run() {
         lock.unlock();
         changed_.notify_all();
         try {
-            file_.write(block);
+            destination_(block);
         } catch (...) {
             lock.lock();
             failure_ = std::current_exception();

@@ -79,12 +79,13 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Pro
         sinks.push_back(std::make_unique<Stills>(options.stillPrefix, options.stills));
     if (!options.sheet.empty())
         sinks.push_back(std::make_unique<ContactSheet>(options.sheet));
+    const std::int64_t frames = options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames;
     if (!options.video.empty())
         sinks.push_back(std::make_unique<VideoEncoder>(options.video, losslessVideo(), ffmpeg,
-                                                       scratch.file("video"), progress));
+                                                       scratch.file("video"), frames, progress));
     if (!options.mp4.empty())
         sinks.push_back(std::make_unique<VideoEncoder>(options.mp4, shareableVideo(), ffmpeg,
-                                                       scratch.file("mp4"), progress));
+                                                       scratch.file("mp4"), frames, progress));
     return sinks;
 }
 
@@ -119,11 +120,12 @@ platform::VirtualConfig machineConfig(const CaptureOptions& options, const Scrat
     config.onScanout = [&recorder](std::int64_t retrace, const platform::Scanout& scanout) {
         recorder.scanout(retrace, scanout);
     };
-    config.onAudioStart = [&recorder](std::int64_t unit, platform::AudioOutput output) {
-        recorder.musicStarts(unit, output == platform::AudioOutput::Device);
+    config.onAudioStart = [&recorder](std::int64_t sample, platform::AudioOutput output) {
+        recorder.musicStarts(sample, output == platform::AudioOutput::Device);
     };
     config.onSound = [&recorder](std::span<const float> stereo) { recorder.music(stereo); };
     config.stopRequested = [&recorder] { return recorder.done() || interruptSignal() != 0; };
+    config.soundAhead = true;
     return config;
 }
 
@@ -136,12 +138,16 @@ std::string lastWords(const platform::VirtualMachine& machine) {
     return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
 }
 
-void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMachine& machine) {
+void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMachine& machine,
+                  const ScratchFolder& scratch) {
     if (exitCode == 0 && frames > 0)
         return;
+    // The intro writes its module file into the scratch folder: a full one is the likely cause.
+    const bool full = fileSystemIsFull(scratch.introFolder().string());
     throw CaptureError("the intro ended with exit code " + std::to_string(exitCode) + " after " +
                        std::to_string(frames) + " frames; its last words: \"" + lastWords(machine) +
-                       "\"");
+                       "\"" +
+                       (full ? " (the file system of the temporary folder, TMPDIR, is full)" : ""));
 }
 
 }  // namespace
@@ -159,7 +165,7 @@ CaptureResult capture(const CaptureOptions& options) {
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
         result.exitCode = intro::runIntro(machine);
         throwIfInterrupted();
-        checkShowRan(result.exitCode, recorder.frames(), machine);
+        checkShowRan(result.exitCode, recorder.frames(), machine, scratch);
         ShowSummary show{.timeOfDay = options.timeOfDay, .seed = result.seed};
         recorder.finish(show);
         commitEverySink(sinks);

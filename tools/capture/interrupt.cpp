@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <iterator>
 #include <string>
 
 #include "capture/output_file.h"
@@ -9,7 +10,8 @@
 namespace capture {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kSignalCount = static_cast<int>(std::size(kSignals));
 
 volatile std::sig_atomic_t noted = 0;
 
@@ -25,12 +27,12 @@ InterruptWatch::InterruptWatch() {
     action.sa_handler = note;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: a blocking call returns and the capture looks
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &action, &before_[i]);
 }
 
 InterruptWatch::~InterruptWatch() {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &before_[i], nullptr);
 }
 

@@ -1,4 +1,5 @@
-// SIGINT, SIGTERM and SIGHUP during a capture: noted instead of ending the process at once, so
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT (Ctrl-\, which would otherwise dump core and leave every
+// part file behind) during a capture: noted instead of ending the process at once, so
 // the capture stops at its next step and removes everything it made. Blocking calls return
 // early (EINTR) when one arrives.
 #pragma once
@@ -15,7 +16,7 @@ class InterruptWatch {
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
   private:
-    struct sigaction before_[3];
+    struct sigaction before_[4];
 };
 
 // The signal noted since the watch started, or 0.

@@ -87,6 +87,11 @@ std::optional<std::string> applyOption(Option which, std::string_view value, Com
                optionName(kFirstOption + static_cast<int>(which)) + ": \"" + std::string(value) +
                "\"";
     };
+    const bool namesAFile = which != Option::Help && which != Option::Answers &&
+                            which != Option::Time && which != Option::Still &&
+                            which != Option::Frames;
+    if (namesAFile && value.empty())
+        return invalid("name (it is empty)");
     switch (which) {
         case Option::Help:
             line.help = true;

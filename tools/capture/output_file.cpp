@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace capture {
@@ -22,6 +25,28 @@ mode_t createMode() {
     return 0666 & ~mask;
 }
 
+constexpr std::string_view kPartSuffix = ".XXXXXX.part";
+
+// NAME.XXXXXX.part beside NAME; a name too long for the suffix is shortened so the part's name
+// still fits the file system's limit.
+std::string partName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t room = NAME_MAX - kPartSuffix.size();
+    const std::size_t nameLength = std::min(path.size() - nameStart, room);
+    return path.substr(0, nameStart + nameLength) + std::string(kPartSuffix);
+}
+
+// What the capture may replace at an output's name: a file or a link (never what a link
+// points to). A folder or a special file that turns up there is never moved away.
+bool mayReplace(const char* name) {
+    struct stat status {};
+    return ::lstat(name, &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode));
+}
+
+// The reason for a name taken by something other than a file.
+constexpr int kNotAFile = -1;
+
 // One file's move to its name, and how to take it back.
 struct Rename {
     OutputFile* file;
@@ -36,15 +61,30 @@ bool giveName(const OutputFile& file, std::vector<Rename>& done, int& error) {
         return true;
     }
     if (errno == EEXIST && ::renameat2(AT_FDCWD, part, AT_FDCWD, name, RENAME_EXCHANGE) == 0) {
-        done.push_back({const_cast<OutputFile*>(&file), true});
-        return true;
-    }
-    if (errno == EINVAL && ::rename(part, name) == 0) {  // no swaps here: the old file is gone
-        done.push_back({const_cast<OutputFile*>(&file), false});
-        return true;
+        // Checked once swapped out, so nothing that turned up meanwhile escapes the check.
+        if (mayReplace(part)) {
+            done.push_back({const_cast<OutputFile*>(&file), true});
+            return true;
+        }
+        ::renameat2(AT_FDCWD, part, AT_FDCWD, name, RENAME_EXCHANGE);
+        error = kNotAFile;
+        return false;
     }
     error = errno;
-    return false;
+    if (error != EINVAL)
+        return false;
+    // A file system without swaps: the old file is gone once replaced.
+    struct stat status {};
+    if (::lstat(name, &status) == 0 && !mayReplace(name)) {
+        error = kNotAFile;
+        return false;
+    }
+    if (::rename(part, name) != 0) {
+        error = errno;
+        return false;
+    }
+    done.push_back({const_cast<OutputFile*>(&file), false});
+    return true;
 }
 
 void takeBack(const std::vector<Rename>& done) {
@@ -60,8 +100,7 @@ void takeBack(const std::vector<Rename>& done) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path)
-    : path_(std::move(path)), partPath_(path_ + ".XXXXXX.part") {
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), partPath_(partName(path_)) {
     fd_ = ::mkostemps(partPath_.data(), 5, O_CLOEXEC);
     if (fd_ < 0)
         fail("cannot write", errno);
@@ -122,6 +161,10 @@ void commitAll(std::span<OutputFile* const> files) {
         int error = 0;
         if (!giveName(*file, done, error)) {
             takeBack(done);
+            if (error == kNotAFile)
+                throw CaptureError("cannot give the finished file its name " + file->path() +
+                                   ": something other than a file (a folder, a device, a "
+                                   "FIFO) took that name during the capture");
             file->fail("cannot give the finished file its name", error);
         }
     }

@@ -22,11 +22,44 @@ std::string resolved(const std::string& name) {
     return (folder / path.filename()).string();
 }
 
-// A link at the name is replaced like a file; a folder cannot be.
-void checkNotAFolder(const std::string& name) {
+// True when `name` is a link that leads, through any number of links, to one of the process's
+// open descriptors (/dev/stdout, /dev/fd/N, /proc/.../fd/N): the file open there is not one a
+// link at the name could stand for, and the link itself belongs to the system.
+bool leadsToADescriptor(const std::string& name) {
+    constexpr int kMostLinks = 40;  // as the kernel follows them
+    fs::path at = fs::absolute(name);
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(at, error);
+        if (error)
+            return false;
+        at = (at.parent_path() / target).lexically_normal();
+        const std::string text = at.string();
+        if (text.starts_with("/proc/") || text.starts_with("/dev/fd/"))
+            return true;
+    }
+    return false;
+}
+
+// A file at the name is replaced, and so is a link to a file (or to nothing), never what it
+// points to; a folder, a device, a FIFO or a socket is not replaced, nor a link to one or to an
+// open descriptor.
+void checkReplaceable(const std::string& name) {
     struct stat status {};
-    if (::lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (::lstat(name.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return;
+    if (S_ISLNK(status.st_mode) && leadsToADescriptor(name))
+        throw CaptureError("cannot write " + name +
+                           ": it leads to an open descriptor (as /dev/stdout does), which the "
+                           "capture never replaces");
+    if (S_ISLNK(status.st_mode) && ::stat(name.c_str(), &status) != 0)
+        return;
+    if (S_ISDIR(status.st_mode))
         throw CaptureError("cannot write " + name + ": it is a folder");
+    if (!S_ISREG(status.st_mode))
+        throw CaptureError("cannot write " + name +
+                           ": it is not a regular file (a device, a FIFO or a socket), which "
+                           "the capture never replaces");
 }
 
 void sameFile(const std::string& first, const std::string& second) {
@@ -61,7 +94,7 @@ std::vector<std::string> outputNames(const CaptureOptions& options) {
 void checkOutputNames(const std::vector<std::string>& names) {
     std::map<std::string, std::string> byPath;
     for (const std::string& name : names) {
-        checkNotAFolder(name);
+        checkReplaceable(name);
         const auto [at, added] = byPath.emplace(resolved(name), name);
         if (!added)
             sameFile(at->second, name);

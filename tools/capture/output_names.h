@@ -1,5 +1,5 @@
 // The names of every file a capture will write, checked before the show starts: no two name the
-// same file, and none names a folder.
+// same file, and none names anything but a file to be replaced (a folder, a device, a FIFO).
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@ std::string rawSummaryName(const std::string& raw);
 std::vector<std::string> outputNames(const CaptureOptions& options);
 
 // Throws CaptureError when two names reach the same file (through linked folders or other
-// spellings too) or a name is that of an existing folder.
+// spellings too) or a name is that of an existing folder or special file (or a link to one).
 void checkOutputNames(const std::vector<std::string>& names);
 
 }  // namespace capture

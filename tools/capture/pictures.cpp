@@ -105,11 +105,8 @@ std::string minutesAndSeconds(int seconds) {
 }  // namespace
 
 std::vector<std::uint8_t> scanoutPng(const platform::Scanout& scanout, png::Effort effort) {
-    std::array<std::uint8_t, platform::kColourTableBytes> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = platform::componentToByte(scanout.colours[i]);
     return png::encodeIndexed(platform::kScreenWidth, platform::kScreenHeight, scanout.pixels,
-                              levels, effort);
+                              platform::colourBytes<3>(scanout.colours), effort);
 }
 
 std::string stillName(const std::string& prefix, std::int64_t frame) {

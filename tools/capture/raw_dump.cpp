@@ -7,7 +7,10 @@
 namespace capture {
 
 RawDump::RawDump(const std::string& path)
-    : frames_(path), wav_(rawSoundName(path)), summary_(rawSummaryName(path)), writer_(frames_) {}
+    : frames_(path),
+      wav_(rawSoundName(path)),
+      summary_(rawSummaryName(path)),
+      writer_([this](std::span<const std::uint8_t> bytes) { frames_.write(bytes); }) {}
 
 void RawDump::frame(std::int64_t, const platform::Scanout& scanout) {
     writer_.write(scanout.pixels);

@@ -5,6 +5,8 @@
 
 namespace capture {
 
+using platform::VirtualMachine;
+
 Recorder::Recorder(Sinks& sinks, std::int64_t frameLimit, bool keepHashes, Progress& progress)
     : sinks_(sinks),
       frameLimit_(frameLimit),
@@ -29,8 +31,11 @@ void Recorder::toEverySink(Work work) {
 void Recorder::scanout(std::int64_t retrace, const platform::Scanout& scanout) {
     if (done())
         return;
-    if (frames_ == 0)
-        timeline_.firstFrameAt(retrace * platform::VirtualMachine::kUnitsPerRetrace);
+    if (frames_ == 0) {
+        firstRetrace_ = retrace;
+        if (musicStart_)
+            timeline_.musicStartsAt(VirtualMachine::recordingSample(retrace, *musicStart_));
+    }
     timeline_.releaseUpTo(frameStartSample(frames_));
     toEverySink([&](FrameSink& sink) { sink.frame(frames_, scanout); });
     ++frames_;
@@ -39,10 +44,19 @@ void Recorder::scanout(std::int64_t retrace, const platform::Scanout& scanout) {
     progress_.frameDone(frames_);
 }
 
-void Recorder::musicStarts(std::int64_t unit, bool heard) {
+void Recorder::musicStarts(std::int64_t time, bool heard) {
     musicHeard_ = heard;
-    if (heard)
-        timeline_.musicStartsAt(unit);
+    if (!heard)
+        return;
+    if (frames_ == 0)
+        musicStart_ = time;  // placed once the first frame is known
+    else
+        timeline_.musicStartsAt(VirtualMachine::recordingSample(firstRetrace_, time));
+}
+
+// The frames are the retraces from the first one on, each one's sound from its start on.
+std::int64_t Recorder::frameStartSample(std::int64_t frame) const {
+    return VirtualMachine::recordingSampleOfRetrace(firstRetrace_, firstRetrace_ + frame);
 }
 
 void Recorder::music(std::span<const float> stereo) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,8 +24,9 @@ class Recorder {
 
     // Every scanout the machine records, with its retrace number.
     void scanout(std::int64_t retrace, const platform::Scanout& scanout);
-    // The sound starts at `unit`; `heard` is false when it plays without a device (silence).
-    void musicStarts(std::int64_t unit, bool heard);
+    // The sound starts at the machine's `time`; `heard` is false when it plays without a
+    // device (silence).
+    void musicStarts(std::int64_t time, bool heard);
     void music(std::span<const float> stereo);
 
     // True once the frame limit is reached or a sink has failed: the show may end.
@@ -39,6 +41,8 @@ class Recorder {
   private:
     template <typename Work>
     void toEverySink(Work work);
+    // The capture's sample at which frame `frame` begins.
+    std::int64_t frameStartSample(std::int64_t frame) const;
 
     Sinks& sinks_;
     std::int64_t frameLimit_;
@@ -46,6 +50,8 @@ class Recorder {
     Progress& progress_;
     AudioTimeline timeline_;
     bool musicHeard_ = false;
+    std::int64_t firstRetrace_ = 0;
+    std::optional<std::int64_t> musicStart_;  // the sound's start, until the first frame
     std::int64_t frames_ = 0;
     std::vector<std::uint64_t> hashes_;
     std::exception_ptr failure_;

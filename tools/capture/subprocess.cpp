@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "capture/interrupt.h"
 #include "capture/output_file.h"
@@ -19,6 +24,41 @@ extern char** environ;
 
 namespace capture {
 namespace {
+
+// How long a child may take to end once told to, before it is killed.
+constexpr auto kEndingTime = std::chrono::seconds(2);
+
+// The child's error log, with room for its messages taken up front: a child that fails because
+// the scratch folder's file system is full can still say so.
+int openErrorLog(const std::string& path) {
+    constexpr off_t kMessageRoom = 64 * 1024;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw CaptureError("cannot write " + path + ": " + std::strerror(errno));
+    ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kMessageRoom);  // best effort: a log may do without
+    return fd;
+}
+
+// Ends a child that was told to end (or ended by itself): a stopped one is woken to take the
+// signal, and one still there after kEndingTime is killed. Its wait status.
+int endChild(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    const auto deadline = std::chrono::steady_clock::now() + kEndingTime;
+    int status = 0;
+    while (true) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR))
+            return status;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
@@ -31,27 +71,52 @@ struct SpawnActions {
 Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
     : program_(argv.at(0)), files_(std::move(files)) {
     std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading is reported by write()
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        throw CaptureError(std::string("cannot make a pipe: ") + std::strerror(errno));
-    input_ = ends[1];
-    ::fcntl(input_, F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
+    // Each descriptor handed on is first copied above the ones it goes to, so that no hand-on
+    // overwrites the source of a later one (a part file open as descriptor 4, say).
+    std::vector<int> handedOn;
+    const auto closeHandedOn = [&handedOn] {
+        for (const int fd : handedOn)
+            ::close(fd);
+    };
     SpawnActions spawn;
-    posix_spawn_file_actions_adddup2(&spawn.actions, ends[0], 0);
+    const auto handOn = [&](int fd, int target) {
+        const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        if (high < 0) {
+            closeHandedOn();
+            closeInput();
+            throw CaptureError(std::string("cannot hand on a file: ") + std::strerror(errno));
+        }
+        handedOn.push_back(high);
+        posix_spawn_file_actions_adddup2(&spawn.actions, high, target);
+    };
+    const int inputCount = files_.secondInput ? 2 : 1;
+    for (int input = 0; input < inputCount; ++input) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            closeHandedOn();
+            closeInput();
+            throw CaptureError(std::string("cannot make a pipe: ") + std::strerror(errno));
+        }
+        inputs_[input] = ends[1];
+        ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
+        handOn(ends[0], input == 0 ? 0 : 4);
+        ::close(ends[0]);
+    }
+    const int errorLog = openErrorLog(files_.errorLog);
+    handOn(errorLog, 2);
+    ::close(errorLog);
+    if (files_.fd3 >= 0)
+        handOn(files_.fd3, 3);
     const std::string output = files_.output.empty() ? "/dev/null" : files_.output;
     posix_spawn_file_actions_addopen(&spawn.actions, 1, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&spawn.actions, 2, files_.errorLog.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (files_.fd3 >= 0)
-        posix_spawn_file_actions_adddup2(&spawn.actions, files_.fd3, 3);
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     const int error =
         ::posix_spawn(&pid_, program_.c_str(), &spawn.actions, nullptr, args.data(), environ);
-    ::close(ends[0]);
+    closeHandedOn();
     if (error != 0) {
         pid_ = -1;
         closeInput();
@@ -61,40 +126,66 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
 
 Subprocess::~Subprocess() {
     closeInput();
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0)
+        endChild(pid_);
 }
 
 void Subprocess::closeInput() {
-    if (input_ >= 0)
-        ::close(input_);
-    input_ = -1;
+    for (int& input : inputs_) {
+        if (input >= 0)
+            ::close(input);
+        input = -1;
+    }
 }
 
-void Subprocess::write(std::span<const std::uint8_t> bytes) {
+bool Subprocess::writeAll(Input input, std::span<const std::uint8_t> bytes, bool watch) {
+    const int fd = inputs_[input == Input::Second ? 1 : 0];
     while (!bytes.empty()) {
-        const ssize_t written = ::write(input_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
-            throwIfInterrupted();
+            if (watch)
+                throwIfInterrupted();
             continue;
         }
-        if (written < 0) {
-            const int status = finish();
-            throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
-                               "): " + errorTail());
-        }
+        if (written < 0)
+            return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
+    return true;
+}
+
+void Subprocess::write(std::span<const std::uint8_t> bytes, Input input) {
+    if (writeAll(input, bytes, true))
+        return;
+    const int status = finish();
+    throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
+                       "): " + errorTail());
+}
+
+bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
+    return writeAll(Input::First, bytes, false);
+}
+
+void Subprocess::end() {
+    if (pid_ > 0)
+        endStatus_ = endChild(pid_);
+    pid_ = -1;
 }
 
 int Subprocess::finish() {
     closeInput();
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR)
-        if (interruptSignal() != 0)
-            ::kill(pid_, SIGTERM);
+    int status = endStatus_;
+    // Polled, so that an interruption is seen whenever it came, even before the wait began.
+    while (pid_ > 0) {
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_ || (ended < 0 && errno != EINTR))
+            break;
+        if (interruptSignal() != 0) {
+            status = endChild(pid_);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     pid_ = -1;
     throwIfInterrupted();
     if (WIFSIGNALED(status))
@@ -109,7 +200,9 @@ std::string Subprocess::errorTail() const {
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
     if (lines.empty())
-        return "no message";
+        return fileSystemIsFull(std::filesystem::path(files_.errorLog).parent_path().string())
+                   ? "no message, and the file system of its scratch folder (in TMPDIR) is full"
+                   : "no message";
     std::ostringstream tail;
     const std::size_t first = lines.size() > kLines ? lines.size() - kLines : 0;
     for (std::size_t i = first; i < lines.size(); ++i)
@@ -125,8 +218,19 @@ void run(const std::vector<std::string>& argv, const ChildFiles& files, const st
                            what + ": " + child.errorTail());
 }
 
+bool fileSystemIsFull(const std::string& folder) {
+    struct statvfs space {};
+    return ::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0;
+}
+
 std::optional<std::string> findExecutable(const std::string& name) {
-    const auto runnable = [](const std::string& path) { return ::access(path.c_str(), X_OK) == 0; };
+    const auto runnable = [](const std::string& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               ::access(path.c_str(), X_OK) == 0;
+    };
+    if (name.empty())
+        return std::nullopt;
     if (name.find('/') != std::string::npos)
         return runnable(name) ? std::optional(name) : std::nullopt;
     const char* path = std::getenv("PATH");

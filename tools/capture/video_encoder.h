@@ -1,10 +1,11 @@
-// A video with sound, made by three runs of ffmpeg: while the show runs, one takes the frames
-// through a pipe, either as PNG pictures we encode (stored as they are) or as 320 x 200 palette
-// frames for it to encode (each frame's 64,000 colour indices, then its 256 colours as native
-// 32-bit 0xAARRGGBB words, ffmpeg's raw pal8), and another encodes the sound from a pipe of
-// 16-bit stereo; then a third joins the two. (One pipe per run: ffmpeg never waits on one input
-// while the other is full.) The result is checked: not empty, and, where ffprobe is found, with
-// as many frames as were sent.
+// A video with sound, made by runs of ffmpeg while the show runs. The lossless video: our PNG
+// pictures of the frames and the sound (16-bit stereo) through two pipes into one run that
+// stores the pictures as they are, encodes the sound and writes the file. The shared video:
+// 320 x 200 palette frames (each frame's 64,000 colour indices, then its 256 colours as native
+// 32-bit 0xAARRGGBB words, ffmpeg's raw pal8), cut into segments that several runs encode at
+// once, the sound encoded by another run, then the two joined by a last one, without encoding
+// them again. The result is checked: not empty, and, where ffprobe is found, with as many
+// frames as were sent.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,7 @@
 #include "capture/output_file.h"
 #include "capture/png_frames.h"
 #include "capture/progress.h"
+#include "capture/segmented_frames.h"
 #include "capture/subprocess.h"
 
 namespace capture {
@@ -27,16 +29,20 @@ struct VideoFormat {
     FrameInput input = FrameInput::Palette;
     std::vector<std::string> frames;  // filters and codec of the picture
     std::vector<std::string> sound;   // codec of the sound
+    std::vector<std::string> colour;  // what the pixels' values mean: matrix, range, primaries,
+                                      // transfer, as tags of the stream
     std::vector<std::string> muxer;   // options of the container
     std::string container;            // ffmpeg's name of the container
 };
 
 // Every frame at 70 fps as lossless PNG pictures (encoded on our worker threads), pixels of 5:6
-// (shown at 4:3), FLAC sound, in Matroska.
+// (shown at 4:3), FLAC sound, in Matroska; the pixels tagged as sRGB (full-range RGB, no matrix).
 VideoFormat losslessVideo();
 // For sharing: H.264 (high profile, yuv420p, visually lossless) at 1600 x 1200, each pixel
 // 5 x 6 (nearest neighbour), 60 fps, AAC stereo at 48 kHz and 256 kb/s, in MP4 with its index
-// first.
+// first. The colours are converted with the BT.709 matrix to limited range and tagged so (BT.709
+// primaries and transfer too): what browsers assume of an untagged high-definition video, so
+// players that read the tags and players that guess show the same colours.
 VideoFormat shareableVideo();
 
 // How many frames of a video at `framesPerSecond` show show frame `frame`: the video frame j
@@ -49,9 +55,10 @@ std::optional<std::string> findProbe(const std::string& ffmpeg);
 class VideoEncoder final : public FrameSink {
   public:
     // Writes `path` with the ffmpeg at `ffmpeg`; its intermediate files and messages go to
-    // `work` + "-...", in a scratch folder.
+    // `work` + "-...", in a scratch folder. `expectedFrames`: about how many show frames come
+    // (it sets the length of the segments).
     VideoEncoder(const std::string& path, VideoFormat format, std::string ffmpeg, std::string work,
-                 Progress& progress);
+                 std::int64_t expectedFrames, Progress& progress);
 
     void frame(std::int64_t index, const platform::Scanout& scanout) override;
     void sound(std::span<const std::int16_t> stereo) override;
@@ -68,10 +75,11 @@ class VideoEncoder final : public FrameSink {
     std::string work_;
     Progress& progress_;
     OutputFile file_;
-    Subprocess soundEncoder_;
-    Subprocess encoder_;
-    std::optional<PngFrames> png_;     // with FrameInput::Png
-    std::vector<std::uint8_t> frame_;  // with FrameInput::Palette
+    std::optional<Subprocess> encoder_;        // with FrameInput::Png: frames and sound
+    std::optional<PngFrames> png_;             // with FrameInput::Png
+    std::optional<Subprocess> soundEncoder_;   // with FrameInput::Palette
+    std::optional<SegmentedFrames> segments_;  // with FrameInput::Palette
+    std::vector<std::uint8_t> frame_;          // with FrameInput::Palette
     std::int64_t framesSent_ = 0;
 };
 

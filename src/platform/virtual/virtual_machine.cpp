@@ -9,7 +9,9 @@ namespace platform {
 VirtualMachine::VirtualMachine(VirtualConfig config)
     : config_(std::move(config)), files_(config_.directory) {}
 
-VirtualMachine::~VirtualMachine() = default;
+VirtualMachine::~VirtualMachine() {
+    stopAudio();
+}
 
 void VirtualMachine::takeScanout(std::int64_t retrace) {
     if (!graphics_)
@@ -54,7 +56,10 @@ void VirtualMachine::renderAudioUpTo(std::int64_t frame) {
     if (wanted <= framesPulled_)
         return;
     chunk_.resize(static_cast<std::size_t>(wanted - framesPulled_) * 2);
-    pull_(chunk_);
+    if (ahead_)
+        ahead_->take(chunk_);
+    else
+        pull_(chunk_);
     framesPulled_ = wanted;
     if (config_.onSound)
         config_.onSound(chunk_);
@@ -154,10 +159,13 @@ bool VirtualMachine::fileExists(std::string_view name) {
 }
 
 void VirtualMachine::startAudio(AudioPull pull, AudioOutput output) {
+    ahead_.reset();
     pull_ = std::move(pull);
     audioDevice_ = output == AudioOutput::Device;
     audioStart_ = now_;
     framesPulled_ = 0;
+    if (config_.soundAhead)
+        ahead_ = std::make_unique<SoundAhead>(pull_);
     if (config_.onAudioStart)
         config_.onAudioStart(audioStart_, output);
     renderAudioUpTo(0);
@@ -170,6 +178,7 @@ std::int64_t VirtualMachine::audibleFrame() {
 }
 
 void VirtualMachine::stopAudio() {
+    ahead_.reset();
     pull_ = nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/virtual/sound_ahead.h"
 
 namespace platform {
 
@@ -40,13 +41,17 @@ struct VirtualConfig {
     // Called with each retrace's number and scanout when it is taken: when the program next
     // waits or leaves the graphics mode.
     std::function<void(std::int64_t, const Scanout&)> onScanout;
-    // Called when the program starts its sound, with the unit at which audio frame 0 is heard
-    // and where the sound goes.
+    // Called when the program starts its sound, with the time at which audio frame 0 is heard
+    // (in units: see recordingSample) and where the sound goes.
     std::function<void(std::int64_t, AudioOutput)> onAudioStart;
     // Called with every run of audio frames pulled from the program, in order (stereo floats).
     std::function<void(std::span<const float>)> onSound;
     // Asked at every wait: true ends the show, as closing the window does.
     std::function<bool()> stopRequested;
+    // Renders the sound on a thread of its own, ahead of the clock (the same frames, in the same
+    // order), so that a fast run does not wait for the music. The pull must then be one that may
+    // run beside the program's thread, as the live machine's audio thread runs it.
+    bool soundAhead = false;
 };
 
 class VirtualMachine final : public Machine {
@@ -57,6 +62,20 @@ class VirtualMachine final : public Machine {
     static constexpr std::int64_t kUnitsPerRetrace = kUnitsPerSecond / kRetracesPerSecond;
     static constexpr std::int64_t kUnitsPerAudioFrame = kUnitsPerSecond / kSampleRate;
     static constexpr std::int64_t kPauseUnits = 12 * kUnitsPerAudioFrame;  // 0.25 ms
+
+    // Positions in a recording of the machine's sound at 48 kHz that begins with retrace
+    // `firstRetrace`: its sample s is heard s / 48,000 s after that retrace begins. The first
+    // sample heard at or after the time `unit` (negative before the recording begins) ...
+    static constexpr std::int64_t recordingSample(std::int64_t firstRetrace, std::int64_t unit) {
+        const std::int64_t since = unit - firstRetrace * kUnitsPerRetrace;
+        const std::int64_t whole = since / kUnitsPerAudioFrame;
+        return whole + (since % kUnitsPerAudioFrame > 0 ? 1 : 0);  // rounded up, also below 0
+    }
+    // ... and the sample at which retrace `retrace` begins.
+    static constexpr std::int64_t recordingSampleOfRetrace(std::int64_t firstRetrace,
+                                                           std::int64_t retrace) {
+        return recordingSample(firstRetrace, retrace * kUnitsPerRetrace);
+    }
 
     VirtualMachine() : VirtualMachine(VirtualConfig{}) {}
     explicit VirtualMachine(VirtualConfig config);
@@ -136,6 +155,7 @@ class VirtualMachine final : public Machine {
     std::int64_t framesPulled_ = 0;
     std::vector<float> sound_;
     std::vector<float> chunk_;
+    std::unique_ptr<SoundAhead> ahead_;  // with soundAhead, while the sound runs
 };
 
 }  // namespace platform
