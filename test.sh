@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs every test.
-#   ./test.sh             the normal build, and the web version in Chromium, Firefox and WebKit
+#   ./test.sh             the normal build, the web version in Chromium, Firefox and WebKit,
+#                         and the Windows version under wine
 #   ./test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --tsan      the live machine's tests and the captures (labels `live`, `capture`)
 #                         with ThreadSanitizer
@@ -19,7 +20,9 @@ case "$mode" in
   --sanitize)
     build="$here/build-sanitize"
     options=(-DCMAKE_BUILD_TYPE=Debug -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF)
-    tests=(-LE web)  # the page runs the same code as the normal build, compiled to WebAssembly
+    # The page and the Windows program run the same code as the normal build, compiled for
+    # WebAssembly and for Windows.
+    tests=(-LE "web|windows")
     ;;
   --tsan)
     build="$here/build-tsan"
@@ -32,6 +35,7 @@ if [[ "$mode" == "--sanitize" || "$mode" == "--tsan" ]]; then
   shift
 else
   "$here/web.sh" --build-only
+  "$here/windows.sh" --build-only  # build-windows/, for the tests labelled `windows`
 fi
 [[ "${1:-}" == "--" ]] && shift
 cmake -S "$here" -B "$build" -G Ninja "${options[@]}" -DINTRO_WERROR="${INTRO_WERROR:-OFF}" >/dev/null

@@ -13,10 +13,7 @@ libopenmpt="$(web_libopenmpt_prefix)"
 
 # The data-block embedder runs during the build, so it is built for this machine.
 embed="$build/host/embed"
-if [[ ! -x "$embed" || "$here/tools/embed/embed.cpp" -nt "$embed" ]]; then
-  mkdir -p "$build/host"
-  c++ -std=c++20 -O2 -Wall -Wextra -o "$embed" "$here/tools/embed/embed.cpp"
-fi
+"$here/scripts/host-embed.sh" "$embed"
 
 # Configured on every run (quick when nothing changed), so a new libopenmpt build is taken up.
 if ! configured="$(emcmake cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \

@@ -20,11 +20,26 @@ function(intro_headers target)
   endif()
 endfunction()
 
-# intro_library(NAME FOLDER [LINKS target...]): a static library of FOLDER's sources whose
-# headers are FOLDER's, linking (and so allowed to include) only LINKS.
+# intro_system_sources(VARIABLE): leaves in the list VARIABLE only the sources of the system
+# built for: a file named *_windows.cpp is the Windows version of an operating-system piece,
+# *_posix.cpp the version for the others, each behind the same header.
+function(intro_system_sources variable)
+  set(sources ${${variable}})
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows(_test)?\\.cpp$")
+  endif()
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# intro_library(NAME FOLDER [LINKS target...]): a static library of FOLDER's sources (those of
+# the system built for) whose headers are FOLDER's, linking (and so allowed to include) only
+# LINKS.
 function(intro_library name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  intro_system_sources(sources)
   add_library(${name} STATIC ${sources})
   intro_headers(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${arg_LINKS})

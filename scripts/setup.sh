@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the intro needs, all that are missing at once: directly as root,
 # through sudo where it can be used, or by printing the exact command to run as root.
-#   scripts/setup.sh             to build, run and test (the web version too)
+#   scripts/setup.sh             to build, run and test (the web and Windows versions too)
 #   scripts/setup.sh --run-only  to build and run the intro
 #   scripts/setup.sh --web       to build the web version
+#   scripts/setup.sh --windows   to build the Windows version and run it under wine
 #   scripts/setup.sh --ci        to test, and to check the formatting and the scripts
 # It has no result to give: everything it and apt-get print goes to standard error, so that a
 # caller's standard output carries only what the caller itself prints.
@@ -31,14 +32,22 @@ ci_packages=(
   clang-format                                # the format check
   shellcheck nodejs                           # the scripts' check, the page's JavaScript syntax
 )
+windows_packages=(
+  g++ cmake ninja-build pkg-config make       # the host's build tool, the libraries' builds
+  libsdl2-dev libopenmpt-dev dpkg-dev         # the libraries' versions and their sources
+  libgtest-dev                                # GoogleTest's source, built for Windows
+  g++-mingw-w64-x86-64-posix                  # the compiler (posix threads)
+  wine wine64 xvfb xdotool                    # running and testing the .exe
+)
 
 case "${1:-}" in
   --run-only) packages=("${run_packages[@]}") ;;
   --web) packages=("${web_packages[@]}") ;;
-  --ci) packages=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
-  "") packages=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
+  --ci) packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh [--run-only | --web | --ci]"
+    echo "usage: scripts/setup.sh [--run-only | --web | --windows | --ci]"
     exit 2
     ;;
 esac

@@ -1,28 +1,28 @@
 #include "intro/dialog.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "core/assets.h"
 #include "core/exit.h"
+#include "intro/module_file_rig.h"
 #include "platform/virtual/virtual_machine.h"
 #include "support/files.h"
 #include "support/keys.h"
+#include "support/links.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using platform::Key;
 
+using intro_test::kNoSpace;
+using intro_test::kTune;
+using intro_test::writeModule;
+using intro_test::Written;
 using support::fileBytes;
 using support::typed;
 
@@ -119,31 +119,6 @@ TEST(Dialog, InputEndingSaysSoOnTheErrorStream) {
 
 // ---- The disk check and the module file ------------------------------------------------------
 
-struct Written {
-    std::string console;
-    int exitCode = -1;  // -1: written
-    std::string name;
-};
-
-Written writeModule(const std::string& dir, std::int32_t freeSpace) {
-    platform::VirtualMachine vm({.freeSpace = freeSpace, .directory = dir});
-    Written w;
-    try {
-        const intro::ModuleFileOpen file = intro::writeModuleFile(vm);
-        w.name = file.name;
-        vm.closeFile(file.handle);
-    } catch (const core::ProgramExit& exit) {
-        w.exitCode = exit.code;
-    }
-    w.console = vm.console();
-    return w;
-}
-
-const std::string kTune(assets::tune().begin(), assets::tune().end());
-const std::string kNoSpace =
-    "\nDecompressing..\nSorry, not enough free diskspace available!\n"
-    "At least 25 000 bytes free diskspace needed to run this intro.\n";
-
 TEST(ModuleFile, DiskCheckBoundary) {
     struct Case {
         std::int32_t free;
@@ -152,7 +127,7 @@ TEST(ModuleFile, DiskCheckBoundary) {
     for (const Case c : {Case{25000, true}, Case{24999, false}, Case{-1, false},
                          Case{std::numeric_limits<std::int32_t>::max(), true}}) {
         support::TempDir dir;
-        const Written w = writeModule(dir.path(), c.free);
+        const Written w = writeModule(dir.path().string(), c.free);
         SCOPED_TRACE(c.free);
         if (c.passes) {
             EXPECT_EQ(w.console, "\nDecompressing..");
@@ -169,61 +144,19 @@ TEST(ModuleFile, DiskCheckBoundary) {
 TEST(ModuleFile, ExistingFilesAndLinksAreNeverTouched) {
     support::TempDir dir;
     { std::ofstream(dir.path() / "x") << "precious"; }
-    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "x.001");
-    const Written w = writeModule(dir.path(), 1'000'000);
+    if (!support::madeSymlink(dir.path() / "target", dir.path() / "x.001"))
+        GTEST_SKIP() << support::kNoSymlinks;
+    const Written w = writeModule(dir.path().string(), 1'000'000);
     EXPECT_EQ(w.name, "x.002");
     EXPECT_EQ(fileBytes(dir.path() / "x"), "precious");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
     EXPECT_EQ(fileBytes(dir.path() / "x.002"), kTune);
 }
 
-// Whether `check` holds in a child process, which may change its own identity and limits.
-bool holdsInAChild(const std::function<bool()>& check) {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(check() ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
-TEST(ModuleFile, UnwritableDirectoryIsRuntimeError5) {
-    support::TempDir dir;
-    namespace fs = std::filesystem;
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    // Permission bits do not stop root, so the check runs in a child that drops to nobody, with
-    // no supplementary group left that could own the folder.
-    EXPECT_TRUE(holdsInAChild([&] {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            return false;
-        const Written w = writeModule(dir.path(), 1'000'000);
-        return w.console == "\nDecompressing..\nRuntime error 5\n" && w.exitCode == 5;
-    }));
-    EXPECT_TRUE(dir.empty());
-}
-
 TEST(ModuleFile, MissingDirectoryIsRuntimeError3) {
     const Written w = writeModule("/nonexistent-intro-dir/sub", 1'000'000);
     EXPECT_EQ(w.console, "\nDecompressing..\nRuntime error 3\n");
     EXPECT_EQ(w.exitCode, 3);
-}
-
-TEST(ModuleFile, AFileSizeLimitIsDiskWriteErrorAndLeavesNothing) {
-    support::TempDir dir;
-    // A file-size limit of 20 KiB, below the module's size, stands for a disk that fills up
-    // during the write: the write stores 20,480 bytes, the next fails with EFBIG (the signal the
-    // limit raises ignored, as the live machine does).
-    EXPECT_TRUE(holdsInAChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{.rlim_cur = 20480, .rlim_max = 20480};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return false;
-        const Written w = writeModule(dir.path(), 1'000'000);
-        return w.console == "\nDecompressing..\nRuntime error 101\n" && w.exitCode == 101;
-    }));
-    EXPECT_TRUE(dir.empty());
 }
 
 }  // namespace

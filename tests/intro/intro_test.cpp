@@ -20,7 +20,7 @@ TEST(Intro, AnExistingXIsLeftAsItWasAndNothingElseRemains) {
     support::TempDir dir;
     { std::ofstream(dir.path() / "x") << "someone's notes"; }
     platform::VirtualMachine vm(
-        {.keys = typed("n4"), .directory = dir.path(), .recordScanouts = false});
+        {.keys = typed("n4"), .directory = dir.path().string(), .recordScanouts = false});
     EXPECT_EQ(intro::runIntro(vm), 0);
     std::ifstream in(dir.path() / "x");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
@@ -33,7 +33,7 @@ TEST(Intro, ClosingTheWindowEndsTheShowLikeItsEnd) {
         SCOPED_TRACE(retrace);
         support::TempDir dir;
         platform::VirtualMachine vm(
-            {.keys = typed("n2"), .directory = dir.path(), .quitAtRetrace = retrace});
+            {.keys = typed("n2"), .directory = dir.path().string(), .quitAtRetrace = retrace});
         EXPECT_EQ(intro::runIntro(vm), 0);
         EXPECT_TRUE(vm.console().ends_with(kFarewell));
         EXPECT_FALSE(vm.inGraphicsMode());
@@ -48,7 +48,7 @@ TEST(Intro, TheCardIsHeardAndAPortGivenByHandIsNot) {
         support::TempDir dir;
         platform::VirtualMachine vm({.keys = typed(card ? "y" : "n3"),
                                      .environment = {{"ULTRASND", "240,1,1,5,5"}},
-                                     .directory = dir.path(),
+                                     .directory = dir.path().string(),
                                      .quitAtRetrace = 200});
         EXPECT_EQ(intro::runIntro(vm), 0);
         EXPECT_EQ(vm.audioDevice(), card);
@@ -58,7 +58,7 @@ TEST(Intro, TheCardIsHeardAndAPortGivenByHandIsNot) {
 TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
     support::TempDir dir;
     platform::VirtualMachine vm({.keys = typed("n2"),
-                                 .directory = dir.path(),
+                                 .directory = dir.path().string(),
                                  .fileFaults = {{platform::FileOperation::Remove, "x", 5}},
                                  .recordScanouts = false});
     EXPECT_EQ(intro::runIntro(vm), 0);
@@ -73,16 +73,21 @@ TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
 TEST(Intro, TheHandOffNeverWritesAFilePlantedAtTheModulesName) {
     support::TempDir dir;
     { std::ofstream(dir.path() / "notes") << "someone's notes"; }
+    bool planted = false;
     platform::VirtualMachine vm({.keys = typed("n2"),
-                                 .directory = dir.path(),
+                                 .directory = dir.path().string(),
                                  .recordScanouts = false,
                                  .quitAtRetrace = 200,
                                  .onAudioStart = [&](std::int64_t, platform::AudioOutput) {
-                                     std::filesystem::remove(dir.path() / "x");
+                                     std::error_code error;
+                                     std::filesystem::remove(dir.path() / "x", error);
                                      std::filesystem::create_hard_link(dir.path() / "notes",
-                                                                       dir.path() / "x");
+                                                                       dir.path() / "x", error);
+                                     planted = !error;
                                  }});
     EXPECT_EQ(intro::runIntro(vm), 0);
+    if (!planted)  // the name of a file removed while open stays taken until it is closed
+        GTEST_SKIP() << "this system keeps an open file's name (wine, older Windows)";
     std::ifstream in(dir.path() / "notes");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
 }
@@ -90,7 +95,7 @@ TEST(Intro, TheHandOffNeverWritesAFilePlantedAtTheModulesName) {
 TEST(Intro, APlayerThatCannotStartLeavesNoModuleFile) {
     support::TempDir dir;
     platform::VirtualMachine vm({.keys = typed("n2"),
-                                 .directory = dir.path(),
+                                 .directory = dir.path().string(),
                                  .fileFaults = {{platform::FileOperation::Read, "x", 2}}});
     EXPECT_EQ(intro::runIntro(vm), 1);
     EXPECT_TRUE(vm.console().ends_with("Couldn't Find Module File!"));
@@ -100,11 +105,11 @@ TEST(Intro, APlayerThatCannotStartLeavesNoModuleFile) {
 TEST(Intro, RefusalsEndBeforeTheWindowOpens) {
     support::TempDir dir;
     platform::VirtualMachine noSpace(
-        {.keys = typed("n1"), .freeSpace = 100, .directory = dir.path()});
+        {.keys = typed("n1"), .freeSpace = 100, .directory = dir.path().string()});
     EXPECT_EQ(intro::runIntro(noSpace), 0);
     EXPECT_TRUE(noSpace.scanoutHashes().empty());
     EXPECT_TRUE(dir.empty());
-    platform::VirtualMachine noCard({.keys = typed("Y"), .directory = dir.path()});
+    platform::VirtualMachine noCard({.keys = typed("Y"), .directory = dir.path().string()});
     EXPECT_EQ(intro::runIntro(noCard), 0);
     EXPECT_TRUE(noCard.console().ends_with("Couldn't find ULTRASND environment variable!\n\n"));
 }

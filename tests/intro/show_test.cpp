@@ -44,7 +44,7 @@ ShowRun runShow(std::vector<platform::Key> keys, int extraRetracesPerFrame = 0) 
     support::TempDir dir;
     VirtualMachine vm({.keys = std::move(keys),
                        .timeOfDay = {.hours = 21, .minutes = 30, .seconds = 15, .hundredths = 42},
-                       .directory = dir.path(),
+                       .directory = dir.path().string(),
                        .extraRetracesPerFrame = extraRetracesPerFrame});
     ShowRun run;
     run.exitCode = intro::runIntro(vm, [&](const intro::Step& step, const core::State& state,

@@ -74,8 +74,8 @@ while ((${#cases[@]})); do
   status=$?
   check "$name exit" "[[ $status == $code ]]"
   check "$name stdout" "[[ ! -s '$work/stdout' ]]"
-  # One list for everything the test command needs, the web build's compiler among them.
-  check "$name one list" "grep -q 'Missing Debian packages: cmake .*emscripten.*chromium' '$work/stderr'"
+  # One list for everything the test command needs, the web build's compiler and wine among them.
+  check "$name one list" "grep -q 'Missing Debian packages: cmake .*emscripten.*wine.*chromium' '$work/stderr'"
   if [[ -n $installs ]]; then
     check "$name installs" "grep -q '$installs.* cmake .*emscripten' '$work/ran'"
   else

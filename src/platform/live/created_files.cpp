@@ -1,11 +1,10 @@
 #include "platform/live/created_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
+
+#include "platform/live/held_directory.h"
 
 namespace platform::live {
 namespace {
@@ -17,7 +16,6 @@ struct Slot {
     std::array<char, 256> name{};
 };
 std::array<Slot, 8> slots;
-std::atomic<int> createdIn{-1};  // the directory the files were created in
 
 bool holds(const Slot& slot, std::string_view name) {
     return slot.used.load() && std::string_view(slot.name.data()) == name;
@@ -28,8 +26,7 @@ bool holds(const Slot& slot, std::string_view name) {
 void noteCreatedFile(std::string_view name) {
     if (name.size() >= Slot{}.name.size())
         return;
-    if (createdIn.load() < 0)
-        createdIn.store(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    holdCurrentDirectory();
     if (std::ranges::any_of(slots, [&](const Slot& slot) { return holds(slot, name); }))
         return;
     for (Slot& slot : slots) {
@@ -52,7 +49,7 @@ void noteRemovedFile(std::string_view name) {
 void removeCreatedFiles() {
     for (Slot& slot : slots) {
         if (slot.used.exchange(false))
-            ::unlinkat(createdIn.load(), slot.name.data(), 0);
+            removeFromHeldDirectory(slot.name.data());
     }
 }
 

@@ -13,6 +13,9 @@ namespace platform::live {
 // shell expects of a program stopped by a signal it could not honour in time.
 [[noreturn]] void endAtOnceBySignal(const char* message, int signal);
 
+// The line of an end at once because the window system does not answer.
+inline constexpr const char* kNoAnswer = "intro: the display does not respond; ending without it";
+
 // The end at once when the window system does not answer: as ended by the quit signal that
 // came, if one did, else with `code`; the line says that the display does not respond.
 [[noreturn]] void endWithoutDisplay(int code);

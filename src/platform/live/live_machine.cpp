@@ -1,13 +1,12 @@
 #include "platform/live/live_machine.h"
 
-#include <poll.h>
 #include <pthread.h>
-#include <time.h>
 
 #include <chrono>
 #include <exception>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/live/audio_out.h"
 #include "platform/live/created_files.h"
 #include "platform/live/display_link.h"
@@ -15,10 +14,10 @@
 #include "platform/live/live_clock.h"
 #include "platform/live/process_start.h"
 #include "platform/live/quit_signal.h"
+#include "platform/live/quit_sleep.h"
 #include "platform/live/sound_library_quiet.h"
 #include "platform/live/terminal.h"
 #include "platform/live/window.h"
-#include "platform/posix_files.h"
 #include "platform/retrace_timing.h"
 
 namespace platform::live {
@@ -138,7 +137,7 @@ class LiveMachine final : public Machine {
 
     DisplayLink& display_;
     Terminal terminal_;
-    PosixFiles files_{"."};
+    DirectoryFiles files_{"."};
     AudioOut audio_;
     FrameBuffer pixels_{};
     ColourRegisters colours_{};
@@ -148,17 +147,8 @@ class LiveMachine final : public Machine {
 };
 
 void LiveMachine::sleepUntil(Time deadline) {
-    for (;;) {
-        if (quitRaised())
-            throw QuitRequested{};
-        const Time left = deadline - liveClock();
-        if (left <= 0ns)
-            return;
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec timeout{.tv_sec = seconds.count(), .tv_nsec = (left - seconds).count()};
-        pollfd quit{.fd = quitDescriptor(), .events = POLLIN, .revents = 0};
-        ::ppoll(&quit, 1, &timeout, nullptr);
-    }
+    if (!sleepUnlessQuit(deadline))
+        throw QuitRequested{};
 }
 
 TimeOfDay LiveMachine::timeOfDay() {
@@ -215,6 +205,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
     live::takeQuitSignalsOnThisThread(false);
     // The quit signals are ours; SDL must not turn them into its own events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetMainReady();  // the program's own main() starts it, not SDL's (on Windows too)
     live::DisplayLink display;
     int code = 0;
     std::exception_ptr failure;

@@ -1,6 +1,8 @@
 // The process-wide request to end the show: SIGINT, SIGTERM, SIGHUP, SIGQUIT or the viewer
 // closing the window. Once raised it stays raised, and a descriptor becomes readable so that any
-// poll() waiting on it wakes up. Every further signal asks for the same one ending.
+// poll() waiting on it wakes up. Every further signal asks for the same one ending. On Windows
+// the console's control events stand in for the signals, and an event for the descriptor
+// (quit_event_windows.h).
 #pragma once
 
 namespace platform::live {
@@ -23,7 +25,14 @@ bool quitRaised();
 // The first signal that raised the request, or 0 when none did.
 int quitSignal();
 
-// Readable once the request is raised; never drained.
+// POSIX: readable once the request is raised; never drained.
 int quitDescriptor();
+
+// The system's half (quit_signal_posix.cpp, quit_signal_windows.cpp) of what quit_signal.cpp
+// shares. Both are safe in a signal handler.
+// Raises the request for `signal` (the first one is kept for quitSignal()).
+void raiseQuitBySignal(int signal);
+// Wakes whatever waits on the descriptor (POSIX) or the event (Windows).
+void wakeQuitWaiters();
 
 }  // namespace platform::live

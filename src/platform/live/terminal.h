@@ -53,9 +53,11 @@ class Terminal {
         Read what = Read::End;
         std::uint8_t byte = 0;
     };
-    // One byte from standard input; gives up after `timeout_ms` (-1: never).
+    // One byte from standard input; gives up after `timeout_ms` (-1: never). A console's key
+    // that stands for several bytes leaves the rest at the front of pending_.
     ReadResult readByte(int timeout_ms);
-    // The rest of an escape sequence that began with ESC, decoded into keys.
+    // The rest of an escape sequence that began with ESC, decoded into keys at the front of
+    // pending_ (a Windows console sends none: ESC is the key itself).
     void readEscapeSequence();
     // One-key mode, unless the keys have ended.
     void startKeys();

@@ -17,8 +17,9 @@ inline constexpr std::string_view kDisplayVariables = "DISPLAY and WAYLAND_DISPL
 using Lookup = std::function<std::optional<std::string>(std::string_view name)>;
 
 // The drivers of `available` (in SDL's order of preference) that can reach a display: x11 when
-// DISPLAY is set, wayland when WAYLAND_DISPLAY is set. The console's own driver is left to a user
-// who names it in SDL_VIDEODRIVER: it would take over the machine's screen from, say, a remote
+// DISPLAY is set, wayland when WAYLAND_DISPLAY is set, and Windows' own always (it is there only
+// in a Windows build, where every session has a desktop). The console's own driver is left to a
+// user who names it in SDL_VIDEODRIVER: it would take over the machine's screen from, say, a remote
 // shell. `variable` looks up the environment; an empty value counts as unset.
 inline std::vector<std::string> reachableVideoDrivers(const std::vector<std::string>& available,
                                                       const Lookup& variable) {
@@ -30,7 +31,7 @@ inline std::vector<std::string> reachableVideoDrivers(const std::vector<std::str
     const bool wayland = set("WAYLAND_DISPLAY");
     std::vector<std::string> drivers;
     for (const std::string& name : available) {
-        if ((name == "x11" && x11) || (name == "wayland" && wayland))
+        if ((name == "x11" && x11) || (name == "wayland" && wayland) || name == "windows")
             drivers.push_back(name);
     }
     return drivers;
@@ -47,6 +48,8 @@ inline std::string unreachableDisplay(const Lookup& variable) {
         if (const std::string display = value(name); !display.empty())
             displays.push_back("\"" + display + "\" (" + std::string(name) + ")");
     }
+    if (displays.empty())  // Windows: its own driver needs no variable
+        return "the window system does not start";
     if (displays.size() == 1)
         return "the display " + displays[0] + " does not answer";
     return "neither the display " + displays[0] + " nor " + displays[1] + " answers";

@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/live/live_clock.h"
+#include "platform/live/native_renderer_device.h"
 #include "platform/live/picture_layout.h"
 #include "platform/live/renderer_choice.h"
 #include "platform/live/sdl_subsystems.h"
 #include "platform/live/video_drivers.h"
 #include "platform/live/x11_guard.h"
-#include "platform/posix_files.h"
 #include "platform/scanout_colours.h"
 
 namespace platform::live {
@@ -45,7 +46,8 @@ bool chooseVideoDrivers() {
     return !drivers.empty();
 }
 
-// The renderer's name, and for OpenGL the driver's own, for the log.
+// The renderer's name, and the name of the device that draws for it (for OpenGL the driver's
+// own), for the log and for telling a software device.
 std::string describeRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0)
@@ -57,12 +59,15 @@ std::string describeRenderer(SDL_Renderer* renderer) {
     if (name.starts_with("opengl") && glGetString != nullptr) {
         if (const unsigned char* gl = glGetString(kGlRenderer))
             name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
+    } else if (const std::string device = nativeRendererDevice(renderer); !device.empty()) {
+        name += " (" + device + ")";
     }
     return name;
 }
 
-// True when the renderer SDL picked draws on the CPU (SDL's own software renderer, or OpenGL on
-// a software rasteriser), and the user did not name a render driver in SDL_RENDER_DRIVER.
+// True when the renderer SDL picked draws on the CPU (SDL's own software renderer, or OpenGL or
+// Direct3D on a software rasteriser), and the user did not name a render driver in
+// SDL_RENDER_DRIVER.
 bool drawsOnCpu(SDL_Renderer* renderer) {
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr)
         return false;

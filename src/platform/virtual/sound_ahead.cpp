@@ -1,9 +1,8 @@
 #include "platform/virtual/sound_ahead.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <csignal>
+
+#include "platform/thread_signals.h"
 
 namespace platform {
 
@@ -22,9 +21,7 @@ SoundAhead::~SoundAhead() {
 
 void SoundAhead::render() {
     // Signals are for the program's own threads: a capture notes them on its main thread.
-    sigset_t all;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    refuseSignalsOnThisThread();
     std::unique_lock lock(mutex_);
     while (true) {
         changed_.wait(lock, [this] { return stopping_ || ready_.size() < kBlocksAhead; });

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/machine.h"
-#include "platform/posix_files.h"
 #include "platform/virtual/sound_ahead.h"
 
 namespace platform {
@@ -138,7 +138,7 @@ class VirtualMachine final : public Machine {
     DosError fault(FileOperation operation, std::string_view name) const;
 
     VirtualConfig config_;
-    PosixFiles files_;
+    DirectoryFiles files_;
     Scanout screen_{};
     std::string console_;
     std::string errors_;

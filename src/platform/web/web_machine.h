@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/machine.h"
-#include "platform/posix_files.h"
 #include "platform/web/page_picture.h"
 #include "platform/web/text_console.h"
 #include "platform/web/web_audio.h"
@@ -88,7 +88,7 @@ class WebMachine final : public Machine {
     void showConsole();
 
     PageSettings settings_;
-    PosixFiles files_{"."};
+    DirectoryFiles files_{"."};
     WebAudio audio_;
     TextConsole console_;
     PagePicture picture_;

@@ -35,6 +35,10 @@ TEST(VideoDrivers, OnlyThoseWhoseDisplayTheEnvironmentNames) {
         EXPECT_EQ(reachableVideoDrivers(available, variable), c.drivers)
             << c.display.value_or("-") << " " << c.wayland.value_or("-");
     }
+    // A Windows build's own driver always has the desktop, whatever the variables say.
+    const auto none = [](std::string_view) { return std::optional<std::string>{}; };
+    EXPECT_EQ(reachableVideoDrivers({"windows", "offscreen", "dummy"}, none),
+              std::vector<std::string>{"windows"});
 }
 
 TEST(VideoDrivers, AnUnreachableDisplayIsNamedInTheIntrosWords) {
@@ -51,6 +55,7 @@ TEST(VideoDrivers, AnUnreachableDisplayIsNamedInTheIntrosWords) {
          "neither the display \":199\" (DISPLAY) nor \"wayland-9\" (WAYLAND_DISPLAY) answers"},
         {{{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "x12"}},
          "the video driver \"x12\" named by SDL_VIDEODRIVER does not start"},
+        {{}, "the window system does not start"},  // Windows' own driver, which names none
     };
     for (const Case& c : cases) {
         const auto variable = [&](std::string_view name) -> std::optional<std::string> {

@@ -9,12 +9,14 @@
 
 #include "core/assets.h"
 #include "platform/live/pty_process.h"
+#include "platform/live/shown_picture.h"
 #include "platform/live/x_server.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using live_test::expectPictureShown;
 using live_test::Image;
 using live_test::PtyProcess;
 using live_test::XServer;
@@ -22,74 +24,6 @@ using live_test::XServer;
 constexpr const char* kQuestion = "(Y/N)";
 constexpr const char* kPortPrompt = "X must be between 1-6.";
 constexpr const char* kFarewell = " Thanx for watching!! Don't take this intro too seriously!";
-
-// Palette entry 15, (0, 40, 43), on screen.
-bool isBackground(const live_test::Rgb& c) {
-    return c.red <= 3 && std::abs(c.green - 162) <= 3 && std::abs(c.blue - 174) <= 3;
-}
-
-struct Area {
-    int left = 0;
-    int top = 0;
-    int right = -1;  // inclusive
-    int bottom = -1;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-};
-
-// The smallest rectangle holding every background pixel: the picture, whose top and bottom
-// rows are all background.
-Area backgroundArea(const Image& image) {
-    Area area{image.width, image.height, -1, -1};
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (!isBackground(image.at(x, y)))
-                continue;
-            area.left = std::min(area.left, x);
-            area.right = std::max(area.right, x);
-            area.top = std::min(area.top, y);
-            area.bottom = std::max(area.bottom, y);
-        }
-    }
-    return area;
-}
-
-// The screen pixel showing picture pixel (x, y) of 320 x 200.
-const live_test::Rgb& pictureAt(const Image& image, const Area& area, int x, int y) {
-    return image.at(area.left + (2 * x + 1) * area.width() / 640,
-                    area.top + (2 * y + 1) * area.height() / 400);
-}
-
-// The embedded picture's colour for picture pixel (x, y), each 0..63 component as 0..255.
-live_test::Rgb pictureColour(int x, int y) {
-    const std::uint8_t index = assets::intromk()[static_cast<std::size_t>(y * 320 + x)];
-    const auto component = [index](int rgb) {
-        return (assets::intropal()[static_cast<std::size_t>(3 * index + rgb)] * 255 + 31) / 63;
-    };
-    return {component(0), component(1), component(2)};
-}
-
-bool near(const live_test::Rgb& a, const live_test::Rgb& b) {
-    return std::abs(a.red - b.red) <= 2 && std::abs(a.green - b.green) <= 2 &&
-           std::abs(a.blue - b.blue) <= 2;
-}
-
-void expectPictureShown(const Image& image) {
-    const Area area = backgroundArea(image);
-    ASSERT_GE(area.width(), 320) << "no picture background on screen";
-    EXPECT_NEAR(static_cast<double>(area.width()) / area.height(), 4.0 / 3.0, 0.01);
-    for (const int x : {2, 80, 160, 240, 317}) {
-        for (const int y : {2, 7, 195, 198})
-            EXPECT_TRUE(isBackground(pictureAt(image, area, x, y))) << x << "," << y;
-    }
-    // The whole picture in its own colours, but for the odd pixel a first blink may change.
-    int matching = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x)
-            matching += near(pictureAt(image, area, x, y), pictureColour(x, y)) ? 1 : 0;
-    }
-    EXPECT_GE(matching, 64'000 * 99 / 100);
-}
 
 // The private display, silent sound. Under the leak checker of a sanitized build the window
 // system's libraries (message bus, GL driver) keep allocations past exit that are not ours.

@@ -1,14 +1,11 @@
-#include "platform/posix_files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <limits>
 
 namespace platform {
 
@@ -40,32 +37,35 @@ DosError dosErrorFromErrno(int error) {
     }
 }
 
-std::int32_t clampedFreeSpace(std::uint64_t blocks, std::uint64_t blockSize) {
-    constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
-    if (blockSize != 0 && blocks > kMax / blockSize)
-        return static_cast<std::int32_t>(kMax);
-    return static_cast<std::int32_t>(std::min(blocks * blockSize, kMax));
-}
+struct DirectoryFiles::Directory {
+    explicit Directory(const std::string& path)
+        : descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Directory() {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
 
-PosixFiles::PosixFiles(const std::string& directory)
-    : directory_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    int descriptor = -1;
+};
 
-PosixFiles::~PosixFiles() {
-    if (directory_ >= 0)
-        ::close(directory_);
-}
+DirectoryFiles::DirectoryFiles(const std::string& directory)
+    : directory_(std::make_unique<Directory>(directory)) {}
 
-FileOpened PosixFiles::create(std::string_view name) {
-    if (directory_ < 0)
+DirectoryFiles::~DirectoryFiles() = default;
+
+FileOpened DirectoryFiles::create(std::string_view name) {
+    if (directory_->descriptor < 0)
         return {.handle = -1, .error = 3};
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    const int fd = ::openat(directory_, std::string(name).c_str(), flags, 0644);
+    const int fd = ::openat(directory_->descriptor, std::string(name).c_str(), flags, 0644);
     if (fd < 0)
         return {.handle = -1, .error = dosErrorFromErrno(errno)};
     return {.handle = fd, .error = 0};
 }
 
-FileWritten PosixFiles::write(FileHandle file, std::span<const std::uint8_t> bytes) {
+FileWritten DirectoryFiles::write(FileHandle file, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(file, bytes.data() + done, bytes.size() - done);
@@ -81,27 +81,29 @@ FileWritten PosixFiles::write(FileHandle file, std::span<const std::uint8_t> byt
     return {.bytes = done, .error = 0};
 }
 
-DosError PosixFiles::empty(FileHandle file) {
+DosError DirectoryFiles::empty(FileHandle file) {
     if (::ftruncate(file, 0) != 0 || ::lseek(file, 0, SEEK_SET) != 0)
         return dosErrorFromErrno(errno);
     return 0;
 }
 
-DosError PosixFiles::close(FileHandle file) {
+DosError DirectoryFiles::close(FileHandle file) {
     return ::close(file) == 0 ? 0 : dosErrorFromErrno(errno);
 }
 
-DosError PosixFiles::remove(std::string_view name) {
-    if (directory_ < 0)
+DosError DirectoryFiles::remove(std::string_view name) {
+    if (directory_->descriptor < 0)
         return 3;
-    return ::unlinkat(directory_, std::string(name).c_str(), 0) == 0 ? 0 : dosErrorFromErrno(errno);
+    return ::unlinkat(directory_->descriptor, std::string(name).c_str(), 0) == 0
+               ? 0
+               : dosErrorFromErrno(errno);
 }
 
-FileRead PosixFiles::read(std::string_view name) {
-    if (directory_ < 0)
+FileRead DirectoryFiles::read(std::string_view name) {
+    if (directory_->descriptor < 0)
         return {.bytes = {}, .error = 3};
-    const int fd =
-        ::openat(directory_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(directory_->descriptor, std::string(name).c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return {.bytes = {}, .error = dosErrorFromErrno(errno)};
     FileRead result;
@@ -120,24 +122,18 @@ FileRead PosixFiles::read(std::string_view name) {
     return result;
 }
 
-bool PosixFiles::exists(std::string_view name) {
+bool DirectoryFiles::exists(std::string_view name) {
     struct stat info;
-    return directory_ >= 0 &&
-           ::fstatat(directory_, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    return directory_->descriptor >= 0 &&
+           ::fstatat(directory_->descriptor, std::string(name).c_str(), &info,
+                     AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::int32_t PosixFiles::freeSpace() {
+std::int32_t DirectoryFiles::freeSpace() {
     struct statvfs info;
-    if (directory_ < 0 || ::fstatvfs(directory_, &info) != 0)
+    if (directory_->descriptor < 0 || ::fstatvfs(directory_->descriptor, &info) != 0)
         return -1;
     return clampedFreeSpace(info.f_bavail, info.f_frsize);
-}
-
-std::optional<std::string> processEnv(std::string_view name) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr)
-        return std::nullopt;
-    return std::string(value);
 }
 
 }  // namespace platform

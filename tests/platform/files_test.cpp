@@ -1,27 +1,15 @@
-#include "platform/posix_files.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <limits>
 
+#include "support/links.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-TEST(PosixFiles, ErrorNumbersAreTheOnesADosUserKnows) {
-    struct Case {
-        int error;
-        platform::DosError dos;
-    };
-    for (const Case c :
-         {Case{0, 0}, Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EMFILE, 4}, Case{ENFILE, 4},
-          Case{EACCES, 5}, Case{EPERM, 5}, Case{EROFS, 5}, Case{ELOOP, 5}, Case{EEXIST, 5},
-          Case{ENOSPC, 101}, Case{EFBIG, 101}, Case{EDQUOT, 101}, Case{EIO, 162}})
-        EXPECT_EQ(platform::dosErrorFromErrno(c.error), c.dos) << c.error;
-}
-
-TEST(PosixFiles, FreeSpaceAbove2GiBStaysPositive) {
+TEST(DirectoryFiles, FreeSpaceAbove2GiBStaysPositive) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     struct Case {
         std::uint64_t blocks, blockSize;
@@ -40,19 +28,25 @@ TEST(PosixFiles, FreeSpaceAbove2GiBStaysPositive) {
         EXPECT_EQ(platform::clampedFreeSpace(c.blocks, c.blockSize), c.free)
             << c.blocks << " x " << c.blockSize;
     support::TempDir dir;
-    EXPECT_GE(platform::PosixFiles(dir.path()).freeSpace(), 0);
-    platform::PosixFiles missing("/nonexistent-intro-dir");
+    EXPECT_GE(platform::DirectoryFiles(dir.path().string()).freeSpace(), 0);
+    platform::DirectoryFiles missing("/nonexistent-intro-dir");
     EXPECT_EQ(missing.freeSpace(), -1);
 }
 
-TEST(PosixFiles, CreateRefusesWhatExistsAndNeverFollowsALink) {
+TEST(DirectoryFiles, CreateRefusesWhatExists) {
     support::TempDir dir;
-    platform::PosixFiles files(dir.path());
+    platform::DirectoryFiles files(dir.path().string());
     const platform::FileOpened first = files.create("a");
     ASSERT_EQ(first.error, 0);
     EXPECT_EQ(files.close(first.handle), 0);
     EXPECT_EQ(files.create("a").error, 5);
-    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "link");
+}
+
+TEST(DirectoryFiles, CreateNeverFollowsALink) {
+    support::TempDir dir;
+    platform::DirectoryFiles files(dir.path().string());
+    if (!support::madeSymlink(dir.path() / "target", dir.path() / "link"))
+        GTEST_SKIP() << support::kNoSymlinks;
     EXPECT_EQ(files.create("link").error, 5);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }

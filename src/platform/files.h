@@ -3,6 +3,8 @@
 // are translated to the DOS numbers the intro reports.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,24 +13,30 @@
 
 namespace platform {
 
-// The DOS error number for an errno value: 5 access denied (also read-only file systems,
-// links and existing names), 2 file not found, 3 path not found, 4 too many open files,
+// POSIX builds: the DOS error number for an errno value: 5 access denied (also read-only file
+// systems, links and existing names), 2 file not found, 3 path not found, 4 too many open files,
 // 101 disk write error (no room, file too large), 162 anything else.
 DosError dosErrorFromErrno(int error);
+
+// Windows builds: the DOS error number for a Win32 error code. Win32 keeps DOS's numbers 2 to 5;
+// an existing name (80, 183), a sharing or lock violation, a write-protected medium and a link
+// that cannot be followed are 5, a full disk (39, 112) or too large a file 101, anything else 162.
+DosError dosErrorFromWin32(std::uint32_t error);
 
 // Free bytes as the dialog reads them: blocks times block size, clamped to 2^31 - 1 (so a disk
 // with more than 2 GiB free is not seen as full).
 std::int32_t clampedFreeSpace(std::uint64_t blocks, std::uint64_t blockSize);
 
 // File operations relative to one directory (the live machine's current directory, or a
-// folder of a test's choosing on the virtual machine).
-class PosixFiles {
+// folder of a test's choosing on the virtual machine). Names are never followed through a
+// symbolic link or other reparse point.
+class DirectoryFiles {
   public:
     // `directory` is opened once; operations fail with error 3 when it could not be.
-    explicit PosixFiles(const std::string& directory);
-    ~PosixFiles();
-    PosixFiles(const PosixFiles&) = delete;
-    PosixFiles& operator=(const PosixFiles&) = delete;
+    explicit DirectoryFiles(const std::string& directory);
+    ~DirectoryFiles();
+    DirectoryFiles(const DirectoryFiles&) = delete;
+    DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
     // Creates `name` exclusively, never through a link.
     FileOpened create(std::string_view name);
@@ -42,7 +50,8 @@ class PosixFiles {
     std::int32_t freeSpace();
 
   private:
-    int directory_ = -1;
+    struct Directory;  // the operating system's hold on the directory
+    std::unique_ptr<Directory> directory_;
 };
 
 // The process environment's value for `name`.

@@ -1,0 +1,7 @@
+#include "platform/thread_signals.h"
+
+namespace platform {
+
+void refuseSignalsOnThisThread() {}
+
+}  // namespace platform

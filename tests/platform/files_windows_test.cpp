@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(DirectoryFiles, Win32ErrorsBecomeTheOnesADosUserKnows) {
+    struct Case {
+        DWORD error;
+        platform::DosError dos;
+    };
+    for (const Case c :
+         {Case{ERROR_SUCCESS, 0}, Case{ERROR_FILE_NOT_FOUND, 2}, Case{ERROR_PATH_NOT_FOUND, 3},
+          Case{ERROR_INVALID_NAME, 3}, Case{ERROR_TOO_MANY_OPEN_FILES, 4},
+          Case{ERROR_ACCESS_DENIED, 5}, Case{ERROR_FILE_EXISTS, 5}, Case{ERROR_ALREADY_EXISTS, 5},
+          Case{ERROR_SHARING_VIOLATION, 5}, Case{ERROR_WRITE_PROTECT, 5},
+          Case{ERROR_CANT_RESOLVE_FILENAME, 5}, Case{ERROR_HANDLE_DISK_FULL, 101},
+          Case{ERROR_DISK_FULL, 101}, Case{ERROR_FILE_TOO_LARGE, 101}, Case{ERROR_CRC, 162}})
+        EXPECT_EQ(platform::dosErrorFromWin32(c.error), c.dos) << c.error;
+}
+
+// What the module file's writer relies on: a new name only where none exists, the open file
+// emptied through its handle and written again from its start, read back whole, and removed;
+// the directory's free space.
+TEST(DirectoryFiles, CreatesEmptiesReadsAndRemovesInItsDirectory) {
+    support::TempDir dir;
+    platform::DirectoryFiles files(dir.path().string());
+    { std::ofstream(dir.path() / "old", std::ios::binary) << "there before"; }
+    EXPECT_EQ(files.create("old").error, 5);
+    EXPECT_EQ(support::fileBytes(dir.path() / "old"), "there before");
+    const platform::FileOpened opened = files.create("new");
+    ASSERT_EQ(opened.error, 0);
+    const std::uint8_t first[] = {'a', ' ', 'l', 'o', 'n', 'g', 'e', 'r', ' ', 'o', 'n', 'e'};
+    const std::uint8_t second[] = {'n', 'e', 'w', 0, 0xff};
+    EXPECT_EQ(files.write(opened.handle, first).bytes, sizeof first);
+    EXPECT_EQ(files.empty(opened.handle), 0);
+    EXPECT_EQ(files.write(opened.handle, second).bytes, sizeof second);
+    EXPECT_EQ(files.close(opened.handle), 0);
+    EXPECT_EQ(files.read("new").bytes, std::string("new\0\xff", 5));
+    EXPECT_TRUE(files.exists("new"));
+    EXPECT_EQ(files.remove("new"), 0);
+    EXPECT_FALSE(files.exists("new"));
+    EXPECT_EQ(files.remove("new"), 2);
+    EXPECT_EQ(files.read("new").error, 2);
+    EXPECT_GT(files.freeSpace(), 0);
+    platform::DirectoryFiles notADirectory((dir.path() / "missing").string());
+    EXPECT_EQ(notADirectory.create("x").error, 3);
+    EXPECT_EQ(notADirectory.freeSpace(), -1);
+}
+
+}  // namespace
