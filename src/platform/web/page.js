@@ -21,6 +21,7 @@
     exitCode: null,
     scanouts: [],
     draws: 0,            // pictures drawn on the canvas
+    canvasMismatches: 0, // draws after which the canvas did not hold the picture (?checkcanvas)
     audio: { state: 'none', sampleRate: 0 },
     sound: null,
     paths: { output: null, clock: null },  // how this browser plays the sound and times it
@@ -369,8 +370,24 @@
     const rgba = Module._web_take_picture();
     if (rgba === 0) return;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
-    drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    const at = Module._web_picture_changed_area() >> 2;
+    const [left, top, width, height] = HEAP32.subarray(at, at + 4);
+    drawing.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0, left, top, width, height);
     ++test.draws;
+    if (checkCanvas && !canvasHolds(pixels)) ++test.canvasMismatches;
+  }
+
+  // With ?checkcanvas, every draw is read back: the canvas must hold the whole picture, though
+  // only the part that changed was drawn.
+  const checkCanvas = params.has('checkcanvas');
+
+  function canvasHolds(picture) {
+    const shown = new Uint32Array(drawing.getImageData(0, 0, kWidth, kHeight).data.buffer);
+    const expected = new Uint32Array(picture.buffer, picture.byteOffset, kWidth * kHeight);
+    for (let i = 0; i < shown.length; ++i) {
+      if (shown[i] !== expected[i]) return false;
+    }
+    return true;
   }
 
   function graphicsMode(on) {

@@ -1,5 +1,6 @@
 // The intro in a browser page: the main routine on the web machine. The page draws the latest
-// scanout at each of its animation frames through web_take_picture.
+// scanout at each of its animation frames through web_take_picture, the part of it that changed
+// given by web_picture_changed_area.
 #include <emscripten.h>
 
 #include <exception>
@@ -16,6 +17,10 @@ platform::web::WebMachine* running = nullptr;
 
 extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_take_picture() {
     return running != nullptr ? running->picture().takeRgba() : nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const platform::web::PictureArea* web_picture_changed_area() {
+    return running != nullptr ? &running->picture().changedArea() : nullptr;
 }
 
 int main() {
