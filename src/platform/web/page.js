@@ -245,9 +245,14 @@
       if (this.queue !== null) this.queue.push(chunk);
     },
 
+    // Until the context's clock reaches the first chunk nothing can be heard, and the output is
+    // not asked for its latency: in Firefox that query, made while the output starts, can wait
+    // for good on the audio thread (the tab stops answering).
     heardFrame() {
       const context = this.context;
       if (this.queue === null || context.state !== 'running') return -1;
+      const playing = context.currentTime * kSampleRate;
+      if (this.queue.frameAt(playing) < 0) return -1;
       let heardTime;
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
       if (stamp && stamp.performanceTime > 0) {
@@ -280,8 +285,7 @@
       console.warn(line);
     },
 
-    // Only the state and the rate: reading the latencies asks the output itself, which in some
-    // browsers waits on the audio thread while the output starts.
+    // Only the state and the rate: reading the latencies asks the output itself (see heardFrame).
     report() {
       const context = this.context;
       test.audio = {

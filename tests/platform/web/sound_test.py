@@ -87,7 +87,8 @@ class SoundTest(unittest.TestCase):
             wait_for_phase(browser, ["dialog"], 30)
             browser.type_keys("y")  # the key that answers is the gesture that starts the sound
             self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
-            browser.wait_for("introTest.audio.state !== 'none'", 10)
+            # The context resumes on its own time after the key; then it runs, or it is blocked.
+            browser.wait_for("!['none', 'suspended'].includes(introTest.audio.state)", 10)
             self.assertEqual(browser.evaluate("introTest.audio.state"), "running")
             self.assertEqual(browser.evaluate("introTest.audio.sampleRate"), 48000)
             paths = browser.wait_for("introTest.paths.clock && introTest.paths", 10)
