@@ -27,16 +27,29 @@ WebMachine::WebMachine(PageSettings settings)
 
 // Each wait first takes the scanouts of the retraces since the last one taken: the one the last
 // wait ended on shows what was drawn since, as do any that began while the program was busy.
+//
+// A retrace wait ends on the next retrace to begin, which shows what the program draws after it.
+// After a wait that ended between retraces (a pause, a delay) or the mode's opening, retraces
+// that began while the program was busy belong to that frame too: on the virtual machine the
+// work takes no time, and the wait would end on the first of them. Taken at once, they would
+// show what was drawn since that wait on its own, a picture the virtual machine never shows (at
+// the mode's opening, the mode with nothing drawn).
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now)), RetraceAtEnd::NextFrame);
+    if (endedOnRetrace_)
+        scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now)), scannedRetrace_);
+    endedOnRetrace_ = true;
 }
 
+// A retrace that begins exactly as the delay ends is the program's next frame.
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(now + std::chrono::milliseconds(ms), RetraceAtEnd::NextFrame);
+    const Nanos deadline = now + std::chrono::milliseconds(ms);
+    const std::int64_t atDeadline = currentRetrace(deadline);
+    endedOnRetrace_ = retraceStart(atDeadline) == deadline;
+    sleepUntil(deadline, endedOnRetrace_ ? atDeadline - 1 : atDeadline);
 }
 
 // A poll of the music position. Anything drawn because of it can be seen at the next retrace
@@ -50,17 +63,13 @@ void WebMachine::delay(std::uint32_t ms) {
 void WebMachine::pause() {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now + kPollLead)) - kPollLead, RetraceAtEnd::AsItStands);
+    const Nanos deadline = retraceStart(nextRetrace(now + kPollLead)) - kPollLead;
+    sleepUntil(deadline, currentRetrace(deadline));
     scanOutUpTo(currentRetrace(elapsed()));
+    endedOnRetrace_ = false;
 }
 
-// Retraces that begin while the program sleeps show the screen as it stands; one that begins
-// exactly at the deadline is, for a retrace wait or a delay, the program's next frame, taken when
-// it next waits.
-void WebMachine::sleepUntil(Nanos deadline, RetraceAtEnd atEnd) {
-    const std::int64_t lastPassed = atEnd == RetraceAtEnd::NextFrame
-                                        ? currentRetrace(deadline - Nanos(1))
-                                        : currentRetrace(deadline);
+void WebMachine::sleepUntil(Nanos deadline, std::int64_t lastPassed) {
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
@@ -107,6 +116,7 @@ std::optional<std::string> WebMachine::graphicsMode() {
     // The first retrace to show the mode is the next to begin, as on the virtual machine: the
     // one under way began on the console, and the program has yet to draw anything.
     scannedRetrace_ = currentRetrace(elapsed());
+    endedOnRetrace_ = false;
     graphics_ = true;
     return std::nullopt;
 }
