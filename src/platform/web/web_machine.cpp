@@ -28,12 +28,13 @@ WebMachine::WebMachine(PageSettings settings)
 // Each wait first takes the scanouts of the retraces since the last one taken: the one the last
 // wait ended on shows what was drawn since, as do any that began while the program was busy.
 //
-// A retrace wait ends on the next retrace to begin, which shows what the program draws after it.
-// After a wait that ended between retraces (a pause, a delay) or the mode's opening, retraces
-// that began while the program was busy belong to that frame too: on the virtual machine the
-// work takes no time, and the wait would end on the first of them. Taken at once, they would
-// show what was drawn since that wait on its own, a picture the virtual machine never shows (at
-// the mode's opening, the mode with nothing drawn).
+// After a wait that ended between retraces (a pause, most delays) or the mode's opening, a
+// retrace wait leaves the retraces that began while the program was busy to its own frame: on
+// the virtual machine, where the work takes no time, it would end on the first of them, which
+// shows what is drawn after it. Taken at its start, they would show what was drawn since that
+// wait on its own, a picture the virtual machine never shows (at the mode's opening: the mode
+// with nothing drawn). A pause or a delay takes them at once, as retraces that pass within it on
+// the virtual machine show the screen as it stands.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
     if (endedOnRetrace_)
@@ -121,10 +122,13 @@ std::optional<std::string> WebMachine::graphicsMode() {
     return std::nullopt;
 }
 
+// The retraces of the last frame are taken; after a wait that ended between retraces, none has
+// begun by the mode's end on the virtual machine.
 void WebMachine::textMode() {
     if (!graphics_)
         return;
-    scanOutUpTo(currentRetrace(elapsed()));
+    if (endedOnRetrace_)
+        scanOutUpTo(currentRetrace(elapsed()));
     graphics_ = false;
     web_graphics_mode(0);
     console_.clear();

@@ -192,44 +192,63 @@ TEST(WebMachine, TheShowsFirstSecondsShowTheVirtualMachinesPicturesInTheirOrder)
 }
 
 // What the program waits in before it draws a picture A, works for longer than a retrace, and
-// waits for the retrace after which it draws B: A is seen only together with B.
+// waits for the retrace after which it draws B: A is seen only together with B, or not at all
+// when the viewer closes the page during the work.
 enum class WaitBefore { ModeOpening, RetraceWait, Pause, Delay };
 
 void drawThroughARetrace(platform::Machine& machine, WaitBefore before,
                          const std::function<void()>& work) {
     ASSERT_FALSE(machine.graphicsMode());
     platform::FrameBuffer& screen = machine.frameBuffer();
-    if (before != WaitBefore::ModeOpening) {
-        screen[0] = 1;
+    try {
+        if (before != WaitBefore::ModeOpening) {
+            screen[0] = 1;
+            machine.waitRetrace();
+            if (before == WaitBefore::Pause)
+                machine.pause();
+            if (before == WaitBefore::Delay)
+                machine.delay(5);
+        }
+        screen[1] = 1;  // A
+        work();
         machine.waitRetrace();
-        if (before == WaitBefore::Pause)
-            machine.pause();
-        if (before == WaitBefore::Delay)
-            machine.delay(5);
+        screen[2] = 1;  // B
+        machine.waitRetrace();
+        machine.waitRetrace();
+    } catch (const platform::QuitRequested&) {
     }
-    screen[1] = 1;  // A
-    work();
-    machine.waitRetrace();
-    screen[2] = 1;  // B
-    machine.waitRetrace();
-    machine.waitRetrace();
     machine.textMode();
 }
 
+struct WorkCase {
+    const char* what;
+    WaitBefore before;
+    bool closed;  // the viewer closes the page during the work
+};
+
+const WorkCase kWorkCases[] = {
+    {"after the mode's opening", WaitBefore::ModeOpening, false},
+    {"after a retrace wait", WaitBefore::RetraceWait, false},
+    {"after a pause", WaitBefore::Pause, false},
+    {"after a delay", WaitBefore::Delay, false},
+    {"after a pause, the page closed meanwhile", WaitBefore::Pause, true},
+};
+
 TEST(WebMachine, WorkThatOutlastsARetraceIsSeenAsTheVirtualMachineSeesIt) {
-    const std::pair<const char*, WaitBefore> cases[] = {
-        {"after the mode's opening", WaitBefore::ModeOpening},
-        {"after a retrace wait", WaitBefore::RetraceWait},
-        {"after a pause", WaitBefore::Pause},
-        {"after a delay", WaitBefore::Delay},
-    };
-    for (const auto& [what, before] : cases) {
-        SCOPED_TRACE(what);
-        platform::VirtualMachine native;
-        drawThroughARetrace(native, before, [] {});
+    for (const WorkCase& c : kWorkCases) {
+        SCOPED_TRACE(c.what);
+        bool closed = false;
+        platform::VirtualConfig config;
+        config.stopRequested = [&closed] { return closed; };
+        platform::VirtualMachine native(config);
+        drawThroughARetrace(native, c.before, [&] { closed = c.closed; });
         newPage(1e9);
         platform::web::WebMachine machine({});
-        drawThroughARetrace(machine, before, [] { page.nowMs += 20; });
+        drawThroughARetrace(machine, c.before, [&] {
+            page.nowMs += 20;
+            if (c.closed)
+                page.quitAtMs = page.nowMs;
+        });
         EXPECT_EQ(pagePictures(), virtualPictures(native));
     }
 }
