@@ -74,7 +74,6 @@ void web_scanout_taken(double retrace, const char* hash) {
     page.hashes.emplace_back(hash);
 }
 void web_log(int, const char*) {}
-void web_audio_wait_ready() {}
 int web_audio_open() {
     return 0;
 }
