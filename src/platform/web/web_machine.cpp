@@ -27,16 +27,30 @@ WebMachine::WebMachine(PageSettings settings)
 
 // Each wait first takes the scanouts of the retraces since the last one taken: the one the last
 // wait ended on shows what was drawn since, as do any that began while the program was busy.
+//
+// After a wait that ended between retraces (a pause, most delays) or the mode's opening, a
+// retrace wait leaves the retraces that began while the program was busy to its own frame: on
+// the virtual machine, where the work takes no time, it would end on the first of them, which
+// shows what is drawn after it. Taken at its start, they would show what was drawn since that
+// wait on its own, a picture the virtual machine never shows (at the mode's opening: the mode
+// with nothing drawn). A pause or a delay takes them at once, as retraces that pass within it on
+// the virtual machine show the screen as it stands.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now)), RetraceAtEnd::NextFrame);
+    if (endedOnRetrace_)
+        scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now)), scannedRetrace_);
+    endedOnRetrace_ = true;
 }
 
+// A retrace that begins exactly as the delay ends is the program's next frame.
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(now + std::chrono::milliseconds(ms), RetraceAtEnd::NextFrame);
+    const Nanos deadline = now + std::chrono::milliseconds(ms);
+    const std::int64_t atDeadline = currentRetrace(deadline);
+    endedOnRetrace_ = retraceStart(atDeadline) == deadline;
+    sleepUntil(deadline, endedOnRetrace_ ? atDeadline - 1 : atDeadline);
 }
 
 // A poll of the music position. Anything drawn because of it can be seen at the next retrace
@@ -50,17 +64,13 @@ void WebMachine::delay(std::uint32_t ms) {
 void WebMachine::pause() {
     const Nanos now = elapsed();
     scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now + kPollLead)) - kPollLead, RetraceAtEnd::AsItStands);
+    const Nanos deadline = retraceStart(nextRetrace(now + kPollLead)) - kPollLead;
+    sleepUntil(deadline, currentRetrace(deadline));
     scanOutUpTo(currentRetrace(elapsed()));
+    endedOnRetrace_ = false;
 }
 
-// Retraces that begin while the program sleeps show the screen as it stands; one that begins
-// exactly at the deadline is, for a retrace wait or a delay, the program's next frame, taken when
-// it next waits.
-void WebMachine::sleepUntil(Nanos deadline, RetraceAtEnd atEnd) {
-    const std::int64_t lastPassed = atEnd == RetraceAtEnd::NextFrame
-                                        ? currentRetrace(deadline - Nanos(1))
-                                        : currentRetrace(deadline);
+void WebMachine::sleepUntil(Nanos deadline, std::int64_t lastPassed) {
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
@@ -104,14 +114,18 @@ std::optional<std::string> WebMachine::graphicsMode() {
     // The first retrace to show the mode is the next to begin, as on the virtual machine: the
     // one under way began on the console, and the program has yet to draw anything.
     scannedRetrace_ = currentRetrace(elapsed());
+    endedOnRetrace_ = false;
     graphics_ = true;
     return std::nullopt;
 }
 
+// The retraces of the last frame are taken; after a wait that ended between retraces, none has
+// begun by the mode's end on the virtual machine.
 void WebMachine::textMode() {
     if (!graphics_)
         return;
-    scanOutUpTo(currentRetrace(elapsed()));
+    if (endedOnRetrace_)
+        scanOutUpTo(currentRetrace(elapsed()));
     graphics_ = false;
     web_graphics_mode(0);
     console_.clear();

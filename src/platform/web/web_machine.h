@@ -75,13 +75,9 @@ class WebMachine final : public Machine {
     // usually late by (about a millisecond), so that the look comes before the retrace.
     static constexpr Nanos kPollLead = std::chrono::milliseconds(3);
 
-    // What a retrace that begins at the very end of a sleep shows.
-    enum class RetraceAtEnd {
-        NextFrame,   // what the program draws before it next waits (a retrace wait, a delay)
-        AsItStands,  // the screen as it stands (a pause, which passes through retraces)
-    };
-    // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile.
-    void sleepUntil(Nanos deadline, RetraceAtEnd atEnd);
+    // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile; retraces up
+    // to `lastPassed` that begin meanwhile show the screen as it stands.
+    void sleepUntil(Nanos deadline, std::int64_t lastPassed);
     Nanos elapsed() const;  // since t0
     // Takes the scanouts up to retrace `retrace`, each the screen as it stands.
     void scanOutUpTo(std::int64_t retrace);
@@ -96,6 +92,8 @@ class WebMachine final : public Machine {
     double start_;                      // t0 on the page's clock (ms)
     std::int64_t scannedRetrace_ = -1;  // the last retrace whose scanout was taken
     Nanos lastWaitEnd_{0};              // when the program's last wait was due to end
+    // The last wait ended as a retrace began: that retrace shows what is drawn until the next.
+    bool endedOnRetrace_ = false;
     bool graphics_ = false;
 };
 
