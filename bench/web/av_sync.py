@@ -8,9 +8,9 @@ machine, over whole shows in headless Chromium (fake audio output), and prints m
 Both are recorded on the page's one clock (performance.now()):
 - the picture: the moment each new picture is put on the canvas (its animation frame; the
   compositor shows it at the following refresh), and which scanout it is;
-- the sound: every 20 ms, the program frame the audio output plays, from the worklet's report of
-  which frame it played at which frame of the context's clock and the context's output
-  timestamp (which frame of its clock reaches the speaker when).
+- the sound: every 20 ms, the program frame the audio output plays, from where the page
+  scheduled each chunk on the context's clock and the context's output timestamp (which frame
+  of its clock reaches the speaker when).
 
 A picture belongs to a moment of the show (its first retrace on the virtual machine) and so
 does a sound frame (its place after the sound's start there). The A/V offset of a new picture

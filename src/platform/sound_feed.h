@@ -23,9 +23,9 @@ inline constexpr std::int64_t kClockLeadFrames = kSampleRate / 100;  // 10 ms
 
 // An output that shows no progress for this long has stalled (or never started). A working
 // output shows progress at least once each of its periods, and longer silences come only from
-// its start: a page's audio worklet loading while its context resumes, a device waking from
-// power saving. One second rides those out on a busy machine, yet costs the music at most a
-// second of standing still when the output stops for good.
+// its start: a page's audio context resuming, a device waking from power saving. One second rides
+// those out on a busy machine, yet costs the music at most a second of standing still when the
+// output stops for good.
 inline constexpr std::chrono::milliseconds kStallLimit{1000};
 // An output with long periods gets this many of them before it counts as stalled.
 inline constexpr int kStallPeriods = 4;

@@ -5,7 +5,6 @@
 
 (function () {
   const kSampleRate = 48000;
-  const kReadyWaitMs = 1000;  // the longest the picture waits for the sound output to be made
   const kWidth = 320;
   const kHeight = 200;
 
@@ -24,7 +23,7 @@
     canvasMismatches: 0, // draws after which the canvas did not hold the picture (?checkcanvas)
     audio: { state: 'none', sampleRate: 0 },
     sound: null,
-    paths: { output: null, clock: null },  // how this browser plays the sound and times it
+    paths: { clock: null },  // how this browser times the sound it plays
   };
   window.introTest = test;
 
@@ -223,19 +222,18 @@
   });
 
   // ---- Sound ---------------------------------------------------------------------------------------
-  // The chunks the program renders are played in order. The output reports, now and then, which
-  // of the program's frames it played at which frame of the context's clock: from that anchor
-  // and the context's output timestamp comes the frame being heard.
+  // The chunks the program renders are played back to back on the context's clock (ChunkQueue,
+  // chunk_queue.js), through one gain node that is cut off when nothing more may play. The
+  // frame heard is the one the queue plays at the moment of the context's clock that reaches the
+  // speaker now, from the context's output timestamp.
+  const kStartAheadFrames = 2048;  // a run of chunks starts this far after the context's frame
   const audio = {
     context: null,
-    node: null,          // the worklet node or the script processor
-    pending: [],         // chunks rendered before the worklet was ready
-    player: null,        // the script processor's ChunkPlayer
-    anchor: null,        // { frame, contextFrame }
+    output: null,        // the gain node the chunks play into
+    queue: null,         // the ChunkQueue
     warned: false,
     resuming: false,
     blocked: false,      // the output never played: the show runs in silence
-    readyWaiters: [],    // the program's wakeUps waiting for the output (whenReady)
 
     prepare() {
       if (this.context !== null) {
@@ -244,23 +242,19 @@
       }
       const Context = window.AudioContext || window.webkitAudioContext;
       try {
-        this.context = new Context({ sampleRate: kSampleRate, latencyHint: 'interactive' });
+        // The program keeps its sound far enough ahead for the longest output latency, so the
+        // output may take large blocks, which wake its threads least often.
+        this.context = new Context({ sampleRate: kSampleRate, latencyHint: 'playback' });
       } catch (failure) {
         this.warn('intro: audio: no audio context at 48 kHz (' + failure + ')');
         return;
       }
       this.context.onstatechange = () => this.report();
+      this.output = this.context.createGain();
+      this.output.connect(this.context.destination);
+      this.queue = new ChunkQueue(this.context, this.output, kStartAheadFrames);
       this.resume();
       this.report();
-      if (this.context.audioWorklet && window.isSecureContext) {
-        // The processor needs the player only once a node is made, so both load at once.
-        const worklet = this.context.audioWorklet;
-        Promise.all([worklet.addModule('chunk_player.js'), worklet.addModule('audio_worklet.js')]).then(
-          () => this.useWorklet(),
-          () => this.useScriptProcessor());
-      } else {
-        this.useScriptProcessor();
-      }
     },
 
     resume() {
@@ -269,56 +263,9 @@
       this.context.resume().finally(() => { this.resuming = false; this.report(); });
     },
 
-    useWorklet() {
-      this.node = new AudioWorkletNode(this.context, 'intro-feed', { numberOfInputs: 0, outputChannelCount: [2] });
-      this.node.port.onmessage = (event) => { this.anchor = event.data; };
-      this.node.connect(this.context.destination);
-      for (const chunk of this.pending) this.node.port.postMessage(chunk, [chunk.buffer]);
-      this.pending = [];
-      test.paths.output = 'audio worklet';
-      console.info('intro: audio through an audio worklet');
-      this.wakeReadyWaiters();
-    },
-
-    useScriptProcessor() {
-      this.node = this.context.createScriptProcessor(1024, 0, 2);
-      this.node.onaudioprocess = (event) => this.play(event);
-      this.node.connect(this.context.destination);
-      this.player = new ChunkPlayer();
-      for (const chunk of this.pending) this.player.push(chunk);
-      this.pending = [];
-      test.paths.output = 'script processor';
-      console.info('intro: audio through a script processor');
-      this.wakeReadyWaiters();
-    },
-
-    play(event) {
-      const player = this.player;
-      if (player.waiting) this.anchor = { frame: player.played, contextFrame: Math.round(event.playbackTime * kSampleRate) };
-      player.fill(event.outputBuffer.getChannelData(0), event.outputBuffer.getChannelData(1));
-    },
-
-    // Calls wakeUp once the output prepared by an answer has its node (or there is none to
-    // wait for), or after kReadyWaitMs at the latest: the picture then comes up with the sound
-    // ready to follow it, instead of holding its first frame while the output starts.
-    whenReady(wakeUp) {
-      if (this.context === null || this.node !== null || this.blocked) {
-        wakeUp();
-        return;
-      }
-      this.readyWaiters.push(wakeUp);
-      setTimeout(() => this.wakeReadyWaiters(), kReadyWaitMs);
-    },
-
-    wakeReadyWaiters() {
-      const waiters = this.readyWaiters;
-      this.readyWaiters = [];
-      for (const wakeUp of waiters) wakeUp();
-    },
-
     // True when the output can be fed: a context that runs, or is being resumed.
     open() {
-      const usable = this.context !== null && this.context.sampleRate === kSampleRate &&
+      const usable = this.queue !== null && this.context.sampleRate === kSampleRate &&
         (this.context.state === 'running' || this.resuming);
       if (!usable) this.close(true);
       this.report();
@@ -326,14 +273,12 @@
     },
 
     feed(chunk) {
-      if (this.node === null) this.pending.push(chunk);
-      else if (this.node.port) this.node.port.postMessage(chunk, [chunk.buffer]);
-      else this.player.push(chunk);
+      if (this.queue !== null) this.queue.push(chunk);
     },
 
     heardFrame() {
       const context = this.context;
-      if (this.anchor === null || context === null || context.state !== 'running') return -1;
+      if (this.queue === null || context.state !== 'running') return -1;
       let heardTime;
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
       if (stamp && stamp.performanceTime > 0) {
@@ -343,19 +288,15 @@
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
         test.paths.clock = 'current time less latency';
       }
-      return this.anchor.frame + heardTime * kSampleRate - this.anchor.contextFrame;
+      return this.queue.frameAt(heardTime * kSampleRate);
     },
 
     close(blocked) {
-      if (this.node !== null) {
-        this.node.disconnect();
-        if (this.node.port) this.node.port.onmessage = null;
-        else this.node.onaudioprocess = null;
-        this.node = null;
+      if (this.output !== null) {
+        this.output.disconnect();  // what is still scheduled is never heard
+        this.output = null;
       }
-      this.pending = [];
-      this.player = null;
-      this.anchor = null;
+      this.queue = null;
       if (this.context !== null) this.context.suspend().catch(() => {});  // nothing more plays
       if (blocked) {
         this.blocked = true;
@@ -370,9 +311,8 @@
       console.warn(line);
     },
 
-    // Only the state and the rate: reading the latencies asks the output itself, and in Firefox
-    // that query, made while the output starts, can wait forever on the audio thread that waits
-    // for the page (the tab stops answering).
+    // Only the state and the rate: reading the latencies asks the output itself, which in some
+    // browsers waits on the audio thread while the output starts.
     report() {
       const context = this.context;
       test.audio = {

@@ -1,6 +1,6 @@
 // What the machine asks of the page: the functions of page_library.js, which emscripten links
-// into the program's JavaScript. web_sleep_until, web_read_key and web_audio_wait_ready suspend
-// the program (through ASYNCIFY) and hand control back to the browser until they resume it.
+// into the program's JavaScript. web_sleep_until and web_read_key suspend the program (through
+// ASYNCIFY) and hand control back to the browser until they resume it.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,6 @@ void web_log(int warning, const char* line);               // one line on the br
 void web_ended(int exitCode);
 
 // ---- Sound ----
-// Returns once the output that an answer prepared can be fed (at most a second; at once when
-// there is none). Suspends the program.
-void web_audio_wait_ready();
 int web_audio_open();  // 1 when the page has an audio context to feed
 void web_audio_feed(const float* samples, int frames);  // interleaved stereo
 double web_audio_heard();  // the frame heard now by the output's clock; negative when unknown

@@ -1,5 +1,5 @@
 // The functions the web machine calls (page_calls.h), linked into the program's JavaScript.
-// They hand everything to the page (page.js, window.introPage); the three waits suspend the
+// They hand everything to the page (page.js, window.introPage); the two waits suspend the
 // program through ASYNCIFY until the page wakes it.
 mergeInto(LibraryManager.library, {
   web_now: function () {
@@ -59,13 +59,6 @@ mergeInto(LibraryManager.library, {
 
   web_ended: function (code) {
     introPage.ended(code);
-  },
-
-  web_audio_wait_ready__sig: 'v',
-  web_audio_wait_ready: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      introPage.audio.whenReady(wakeUp);
-    });
   },
 
   web_audio_open: function () {

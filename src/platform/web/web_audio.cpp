@@ -9,9 +9,11 @@
 namespace platform::web {
 namespace {
 
-// The output is kept this far ahead of what is heard: enough to ride out a busy frame or a
-// late timer of the page, which only delays when the next chunk is rendered.
-constexpr std::int64_t kDeviceLeadFrames = kSampleRate * 12 / 100;
+// The output is kept this far ahead of what is heard: the output's latency (up to about 0.1 s
+// with the large blocks the page asks for) and the start of a chunk ahead of the context's
+// clock, and enough besides to ride out a busy frame or a late timer of the page, which only
+// delays when the next chunk is rendered.
+constexpr std::int64_t kDeviceLeadFrames = kSampleRate / 4;
 // Chunks smaller than this wait for the next top-up: fewer, larger messages to the output.
 constexpr std::int64_t kMinimumChunkFrames = 1024;
 

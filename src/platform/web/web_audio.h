@@ -1,6 +1,6 @@
 // Sound for the web machine. With an output, the pull renders chunks ahead of what is heard and
-// the page plays them (an audio worklet, or a script processor where worklets are missing); the
-// frame heard comes from the audio context's clock. Without one, or once the output turns out
+// the page plays them back to back on the audio context's clock, from which the frame heard
+// comes. Without one, or once the output turns out
 // not to play (a blocked or suspended context), the sound is rendered silently at the pace of
 // the page's clock, so the heard frame always advances.
 #pragma once

@@ -94,10 +94,7 @@ void WebMachine::scanOutUpTo(std::int64_t retrace) {
     scannedRetrace_ = retrace;
 }
 
-// The mode opens once the sound output that the answers prepared can be fed: its start then
-// delays the picture's first frame, not the music under it (the console shows a little longer).
 std::optional<std::string> WebMachine::graphicsMode() {
-    web_audio_wait_ready();
     screen_.pixels.fill(0);
     screen_.colours.fill(0);
     if (web_graphics_mode(1) == 0)

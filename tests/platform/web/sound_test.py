@@ -1,7 +1,8 @@
 """Sound on the page: on the engine's fake or null output (Chromium's fake audio output stream;
 Firefox and WebKit without a sound server), after the key that answers Y, the audio context runs
-and the first seconds the page renders are the native renderer's. The test says which output
-and which clock the page used in this engine."""
+and the first seconds the page renders are the native renderer's; the test says which clock
+the page used in this engine. The page's chunk queue, rendered offline by the engine, plays
+its chunks back to back, sample for sample, and starts a new run after a late chunk."""
 
 import array
 import base64
@@ -22,6 +23,49 @@ SOUND_BYTES = """(() => {
   for (let at = 0; at < bytes.length; at += 0x8000)
     text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
   return btoa(text);
+})()"""
+
+
+# Chunks pushed into the page's ChunkQueue on an offline context, whose clock the script moves
+# by hand: three on time, then one that comes after the clock passed the end of the queue.
+# Returns where the rendered sound differs from what was pushed, and the frames heard at
+# moments of the clock.
+OFFLINE_QUEUE = """(async () => {
+  const rate = 48000, ahead = 2048, length = 16384;
+  const offline = new OfflineAudioContext(2, length, rate);
+  const clock = {
+    sampleRate: rate, currentTime: 0,
+    createBuffer: (...args) => offline.createBuffer(...args),
+    createBufferSource: () => offline.createBufferSource(),
+  };
+  const queue = new ChunkQueue(clock, offline.destination, ahead);
+  const expected = [new Float32Array(length), new Float32Array(length)];
+  let value = 0;
+  const push = (frames, at) => {
+    const chunk = new Float32Array(2 * frames);
+    for (let i = 0; i < frames; ++i) {
+      for (const c of [0, 1]) {
+        value = (value * 7919 + 13) % 2003;
+        chunk[2 * i + c] = expected[c][at + i] = Math.fround(value / 1002 - 1);
+      }
+    }
+    queue.push(chunk);
+  };
+  push(1024, ahead);
+  push(1500, ahead + 1024);
+  push(2047, ahead + 2524);
+  clock.currentTime = 6999.5 / rate;  // frame 7000 is next, past the queue's end at 6619
+  push(1111, 7000 + ahead);
+  const rendered = await offline.startRendering();
+  const differing = [];
+  for (const c of [0, 1]) {
+    const got = rendered.getChannelData(c);
+    for (let i = 0; i < length; ++i) {
+      if (got[i] !== expected[c][i] && differing.length < 5) differing.push([c, i, got[i], expected[c][i]]);
+    }
+  }
+  const heard = [0, ahead, ahead + 4571, 6619, 8000, 9048, 9048 + 500].map((f) => queue.frameAt(f));
+  return { differing, heard };
 })()"""
 
 
@@ -47,8 +91,7 @@ class SoundTest(unittest.TestCase):
             self.assertEqual(browser.evaluate("introTest.audio.state"), "running")
             self.assertEqual(browser.evaluate("introTest.audio.sampleRate"), 48000)
             paths = browser.wait_for("introTest.paths.clock && introTest.paths", 10)
-            print(f"{browser.engine}: sound through {paths['output']}, the heard frame from"
-                  f" {paths['clock']}")
+            print(f"{browser.engine}: the heard frame from {paths['clock']}")
             browser.wait_for("introTest.sound !== null", 10 + 2 * SECONDS)
             page = array.array("f", base64.b64decode(browser.evaluate(SOUND_BYTES, timeout=60)))
             self.assertEqual(browser.console_errors(), [])
@@ -57,6 +100,16 @@ class SoundTest(unittest.TestCase):
         print(f"largest difference per sample over {SECONDS} s: {largest:.3g}")
         self.assertLessEqual(largest, TOLERANCE)
         self.assertGreater(max(map(abs, native)), 0.01, "the native sound is not silence")
+
+    def test_chunks_play_back_to_back_and_a_late_one_starts_a_new_run(self):
+        with engines.site_server(intro_page.site_folder()) as server, engines.launch() as browser:
+            browser.navigate(intro_page.address(server))
+            wait_for_phase(browser, ["dialog"], 30)
+            result = browser.evaluate(OFFLINE_QUEUE, timeout=60)
+        self.assertEqual(result["differing"], [], "(channel, frame, played, pushed)")
+        # Before the first run, in it, at its end, in the silence after it (all of its 4571
+        # frames), at the late run's start and within it.
+        self.assertEqual(result["heard"], [-2048, 0, 4571, 4571, 4571, 4571, 5071])
 
 
 if __name__ == "__main__":

@@ -63,10 +63,11 @@ TEST_F(WebAudioTest, AnOutputThatPlaysIsKeptAFewTenthsOfASecondAheadOfWhatItPlay
     audio.start(music.pull(), AudioOutput::Device, 0);
     page.heard = 0;
     run(audio, 2000);
-    // Frames queued beyond the one heard: 120 ms, topped up in chunks of at least 1024.
+    // Frames queued beyond the one heard: a quarter of a second, topped up in chunks of at least
+    // 1024.
     const std::int64_t queued = page.fed - 1 - static_cast<std::int64_t>(page.heard);
-    EXPECT_GT(queued, 5760 - 1024);
-    EXPECT_LE(queued, 5760);
+    EXPECT_GT(queued, 12000 - 1024);
+    EXPECT_LE(queued, 12000);
     EXPECT_EQ(audio.audibleFrame(), static_cast<std::int64_t>(page.heard));
     EXPECT_EQ(page.closes, std::vector<int>{});
 }
