@@ -159,17 +159,42 @@
     }
   }
 
-  // On a phone, fullscreen asks for landscape too, where the browser lets a page lock it.
+  // Fullscreen follows the taps, keys and double clicks: each one asks for the opposite of what
+  // the one before it asked for. A change takes a while (the browser resizes the page), and one
+  // asked for meanwhile is made once it is done, so no tap is lost and the page ends in the state
+  // the last one asked for. A change the browser refuses, or one the viewer makes with the
+  // browser's own controls, leaves the page as it is. On a phone, fullscreen asks for landscape
+  // too, where the browser lets a page lock it.
+  let fullscreenWanted = false;
+  let fullscreenChanging = false;
+  const inFullscreen = () => Boolean(document.fullscreenElement);
+
   function toggleFullscreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(() => {});
+    fullscreenWanted = !(fullscreenChanging ? fullscreenWanted : inFullscreen());
+    changeFullscreen();
+  }
+
+  function changeFullscreen() {
+    if (fullscreenChanging || fullscreenWanted === inFullscreen()) return;
+    if (!fullscreenWanted) {
+      settleFullscreen(document.exitFullscreen());
     } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().then(() => {
+      settleFullscreen(document.documentElement.requestFullscreen().then(() => {
         if (coarsePointer.matches && screen.orientation && screen.orientation.lock) {
           screen.orientation.lock('landscape').catch(() => {});
         }
-      }, () => {});
+      }));
+    } else {
+      fullscreenWanted = false;
     }
+  }
+
+  function settleFullscreen(change) {
+    fullscreenChanging = true;
+    change.catch(() => { fullscreenWanted = inFullscreen(); }).finally(() => {
+      fullscreenChanging = false;
+      changeFullscreen();
+    });
   }
 
   window.addEventListener('keydown', (event) => {
@@ -184,10 +209,16 @@
       else if (event.key !== 'Escape') toggleFullscreen();
     }
   });
-  canvas.addEventListener('dblclick', toggleFullscreen);
-  // A tap on the picture or the black around it (a finger or a pen; a mouse double-clicks).
+  // A tap on the picture or the black around it toggles (a finger or a pen). A mouse
+  // double-clicks the picture; two taps in a row make a double click too, but each tap has
+  // already toggled on its own.
+  let pointerType = 'mouse';
+  document.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
   document.addEventListener('pointerup', (event) => {
     if (test.phase === 'show' && event.pointerType !== 'mouse') toggleFullscreen();
+  });
+  canvas.addEventListener('dblclick', () => {
+    if (pointerType === 'mouse') toggleFullscreen();
   });
 
   // ---- Sound ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 """The page on a phone: a 390 x 844 touch screen held upright, with no keyboard. The dialog's
 answers are tap targets for a finger, a tap types its key as the keyboard does, the tap that
-answers starts the sound, and a tap on the picture toggles fullscreen."""
+answers starts the sound, and a tap on the picture toggles fullscreen, however quickly the
+taps follow each other."""
 
 import json
 import unittest
@@ -35,6 +36,24 @@ CONSOLE_FIT = """(() => {
   probe.remove();
   return { fontPx: parseFloat(getComputedStyle(element).fontSize), longestPx: width,
            left: element.getBoundingClientRect().left };
+})()"""
+
+
+# Counts the page's clicks (each tap makes one, and a second tap at the same place a double
+# click with it, in the same task) and its fullscreen changes under way: once every tap's click
+# has come and no change is under way, the page's fullscreen state is the one it stays in.
+FULLSCREEN_PROBE = """(() => {
+  const probe = { clicks: 0, changing: 0 };
+  window.fullscreenProbe = probe;
+  document.addEventListener('click', () => { ++probe.clicks; }, true);
+  const counted = (change) => function (...args) {
+    ++probe.changing;
+    const promise = change.apply(this, args);
+    promise.then(() => { --probe.changing; }, () => { --probe.changing; });
+    return promise;
+  };
+  Element.prototype.requestFullscreen = counted(Element.prototype.requestFullscreen);
+  Document.prototype.exitFullscreen = counted(Document.prototype.exitFullscreen);
 })()"""
 
 
@@ -107,8 +126,19 @@ class TouchTest(unittest.TestCase):
             self.assertAlmostEqual(picture["height"], WIDTH * 3 / 4, delta=1)
             self.assertEqual(browser.evaluate("document.querySelectorAll('#keys button').length"), 0)
 
-    def test_the_tap_that_answers_starts_the_sound_and_a_tap_on_the_picture_goes_fullscreen(self):
+    def test_the_tap_that_answers_starts_the_sound_and_taps_on_the_picture_toggle_fullscreen(self):
+        # (what, taps made one after the other at once, fullscreen after them), each from the
+        # state the one before left: quick taps come while a change is under way, and two taps
+        # in a row make a double click as well.
+        cases = [
+            ("a tap enters", 1, True),
+            ("a tap leaves", 1, False),
+            ("two quick taps enter and leave", 2, False),
+            ("three quick taps end in fullscreen", 3, True),
+            ("a tap leaves again", 1, False),
+        ]
         with Browser() as browser:
+            browser.add_script_on_load(FULLSCREEN_PROBE)
             self.open_phone(browser)
             self.assertEqual(browser.evaluate("introTest.audio.state"), "none")
             self.tap_answers(browser, [(["Y", "N", "Ctrl-C"], "Y")])
@@ -118,10 +148,18 @@ class TouchTest(unittest.TestCase):
                 "(({x, y, width, height}) => [x + width / 2, y + height / 2])"
                 "(document.getElementById('picture').getBoundingClientRect())"
             )
-            browser.tap(*middle)
-            browser.wait_for("document.fullscreenElement !== null", FULLSCREEN_SECONDS)
-            browser.tap(*middle)
-            browser.wait_for("document.fullscreenElement === null", FULLSCREEN_SECONDS)
+            clicks = browser.evaluate("fullscreenProbe.clicks")
+            for what, taps, fullscreen in cases:
+                with self.subTest(what):
+                    for _ in range(taps):
+                        browser.tap(*middle)
+                    clicks += taps
+                    settled = browser.wait_for(
+                        f"fullscreenProbe.clicks === {clicks} && fullscreenProbe.changing === 0"
+                        " && [document.fullscreenElement !== null]",
+                        FULLSCREEN_SECONDS,
+                    )
+                    self.assertEqual(settled, [fullscreen])
             self.assertEqual(browser.evaluate("introTest.audio.state"), "running")
             self.assertEqual(browser.console_errors(), [])
 
