@@ -1,6 +1,7 @@
 """The whole show on a loaded page: a worker spinning beside it and the page's own thread held
 busy now and then, so that the page's timers wake late. Every picture the page scans out is
-still one of the virtual machine's, in silence and with sound."""
+still one of the virtual machine's, in silence and with sound, and the canvas read back after
+each draw holds the picture, though only what changed was drawn."""
 
 import unittest
 
@@ -32,12 +33,13 @@ class LoadTest(unittest.TestCase):
                 with SiteServer(intro_page.site_folder()) as server, Browser(sound) as browser:
                     browser.add_script_on_load(LOAD)
                     browser.navigate(
-                        intro_page.address(server, f"answers={answers}&time={TIME}")
+                        intro_page.address(server, f"answers={answers}&time={TIME}&checkcanvas")
                     )
                     wait_for_phase(browser, ["show", "ended", "error"], 30)
                     ended = wait_for_phase(browser, ["ended", "error"], 2 * SHOW_SECONDS)
                     scanouts = browser.evaluate("introTest.scanouts", timeout=60)
                     audio = browser.evaluate("introTest.audio.state")
+                    draws = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")
                     errors = browser.console_errors()
                 self.assertEqual(ended, "ended")
                 self.assertEqual(errors, [])
@@ -46,6 +48,9 @@ class LoadTest(unittest.TestCase):
                 strangers = [(r, h) for r, h in scanouts if h not in expected]
                 self.assertGreater(len(scanouts), (SHOW_SECONDS - 5) * 70)
                 self.assertEqual(strangers[:5], [], f"{len(strangers)} pictures not the VM's")
+                drawn, differing = draws
+                self.assertGreater(drawn, 1000)
+                self.assertEqual(differing, 0, f"draws after which the canvas differed, of {drawn}")
 
 
 if __name__ == "__main__":

@@ -94,6 +94,19 @@ class PageTest(unittest.TestCase):
             self.assertEqual(len(warnings), 1, warnings)
             self.assert_clean(browser)
 
+    def test_the_canvas_holds_every_picture_though_only_what_changed_is_drawn(self):
+        # The show's first 14 s: the face, the first wipes (a few rows at a time) and a scene
+        # that changes every pixel at every frame. With ?checkcanvas the page reads the canvas
+        # back after each draw.
+        with engines.launch() as browser:
+            self.open(browser, "answers=n2&checkcanvas")
+            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            time.sleep(14)
+            draws, mismatches = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")
+            self.assert_clean(browser)
+        self.assertGreater(draws, 200)
+        self.assertEqual(mismatches, 0, f"draws after which the canvas differed, of {draws}")
+
     def test_a_key_in_the_show_toggles_fullscreen_where_the_browser_allows_it(self):
         # Headless Firefox has the interface but refuses every request: the show goes on.
         with engines.launch() as browser:

@@ -25,15 +25,12 @@ class ShowTest(unittest.TestCase):
     def setUpClass(cls):
         cls.native = intro_page.reference("--answers", ANSWERS, "--time", TIME)
         with engines.site_server(intro_page.site_folder()) as server, engines.launch() as browser:
-            browser.navigate(
-                intro_page.address(server, f"answers={ANSWERS}&time={TIME}&checkcanvas")
-            )
+            browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}"))
             cls.started = wait_for_phase(browser, ["show", "ended", "error"], 30)
             cls.ended = wait_for_phase(browser, ["ended", "error"], 2 * SHOW_SECONDS)
             cls.exit_code = browser.evaluate("introTest.exitCode")
             cls.text = page_text(browser)
             cls.scanouts = browser.evaluate("introTest.scanouts", timeout=60)
-            cls.draws = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")
             cls.errors = browser.console_errors()
             cls.foreign = intro_page.foreign_requests(browser, server)
         cls.web_hashes = [h for _, h in cls.scanouts]
@@ -43,13 +40,6 @@ class ShowTest(unittest.TestCase):
         self.assertEqual(self.text, screen_text(self.native["farewell"]))
         self.assertEqual(self.errors, [])
         self.assertEqual(self.foreign, [])
-
-    def test_the_canvas_holds_every_picture_drawn(self):
-        # Only the part that changed is drawn; the canvas read back after each draw must hold
-        # the whole picture.
-        draws, mismatches = self.draws
-        self.assertGreater(draws, 1000)
-        self.assertEqual(mismatches, 0, f"of {draws} draws")
 
     def test_every_retrace_in_graphics_mode_has_its_scanout(self):
         retraces = [r for r, _ in self.scanouts]

@@ -61,7 +61,9 @@ OFFLINE_QUEUE = """(async () => {
   for (const c of [0, 1]) {
     const got = rendered.getChannelData(c);
     for (let i = 0; i < length; ++i) {
-      if (got[i] !== expected[c][i] && differing.length < 5) differing.push([c, i, got[i], expected[c][i]]);
+      if (got[i] !== expected[c][i] && differing.length < 5) {
+        differing.push([c, i, got[i], expected[c][i]]);
+      }
     }
   }
   const heard = [0, ahead, ahead + 4571, 6619, 8000, 9048, 9048 + 500].map((f) => queue.frameAt(f));
