@@ -11,8 +11,9 @@ profile, and prints medians:
   (N, 2 through the protocol) to the first canvas draw and to the first non-black picture;
 - presented frames: intervals between canvas draws, and how many retraces each draw advanced;
 - CPU share of the Chromium process tree over --cpu-seconds of the show (from /proc: utime +
-  stime of every process in the tree), silent and with sound (fake audio output), next to the
-  native live machine under Xvfb (--native, silent);
+  stime of every thread in the tree), silent and with sound (fake audio output), by process
+  and its busiest threads, next to the native live machine under Xvfb (--native, silent; a
+  path that is no file leaves it out);
 - the audio latency the page reports; and the machine's load average while measuring.
 
 --window sets the browser's window size: the GPU process's share (software compositing of the
@@ -109,6 +110,8 @@ def draw_statistics(probe):
 
 # ---- CPU ----------------------------------------------------------------------------------------
 def tree_cpu_ticks(pids):
+    """CPU ticks of processes (their ids) or of single threads (PID/task/TID, their place under
+    /proc)."""
     total = 0
     for pid in pids:
         try:
@@ -141,10 +144,25 @@ def web_cpu(site, sound, seconds):
         browser.navigate(server.url("/index.html?" + query))
         browser.wait_for("window.introTest && introTest.phase === 'show'", 30)
         time.sleep(SHOW_SETTLE_SECONDS)
-        kinds = processes_by_kind(browser.process_ids())
-        shares = sample_cpu({kind: (lambda p=pids: p) for kind, pids in kinds.items()}, seconds)
+        threads = threads_by_name(browser.process_ids())
+        shares = sample_cpu({name: (lambda t=tids: t) for name, tids in threads.items()}, seconds)
         audio = browser.evaluate("introTest.audio")
     return sum(shares.values()), shares, audio
+
+
+def threads_by_name(pids):
+    """The threads of the processes, each as PID/task/TID, grouped as 'kind/name' (Chromium's role
+    of the process, the thread's name)."""
+    threads = {}
+    for pid in pids:
+        kind = process_kind(pid)
+        for task in pathlib.Path(f"/proc/{pid}/task").glob("*"):
+            try:
+                name = (task / "comm").read_text().strip()
+            except OSError:
+                continue
+            threads.setdefault(f"{kind}/{name}", []).append(f"{pid}/task/{task.name}")
+    return threads
 
 
 def process_kind(pid):
@@ -160,13 +178,6 @@ def process_kind(pid):
     )
     kind = flags.get("--type", "browser")
     return flags.get("--utility-sub-type", kind).split(".")[0] if kind == "utility" else kind
-
-
-def processes_by_kind(pids):
-    kinds = {}
-    for pid in pids:
-        kinds.setdefault(process_kind(pid), []).append(pid)
-    return kinds
 
 
 def native_cpu(program, seconds):
@@ -249,6 +260,14 @@ def report_loads(site, runs):
     print(f"Console errors: {errors or 'none'}")
 
 
+def by_process(thread_shares):
+    kinds = {}
+    for name, share in thread_shares.items():
+        kind = name.split("/", 1)[0]
+        kinds[kind] = kinds.get(kind, 0) + share
+    return kinds
+
+
 def report_cpu(site, runs, seconds, native):
     print(f"CPU over {seconds} s of the show, from {SHOW_SETTLE_SECONDS} s in"
           f" (load average before: {' '.join(load_average())})")
@@ -259,9 +278,16 @@ def report_cpu(site, runs, seconds, native):
         print(f"  Chromium tree, {label}: median {median(shares):.1f} % of one core"
               f"  runs {[round(s, 1) for s in shares]}")
         if results:
-            kinds = sorted({kind for _, by_kind, _ in results for kind in by_kind})
-            split = {k: round(median([b.get(k, 0) for _, b, _ in results]), 1) for k in kinds}
+            by_kind = [by_process(threads) for _, threads, _ in results]
+            kinds = sorted({kind for shares_by_kind in by_kind for kind in shares_by_kind})
+            split = {k: round(median([b.get(k, 0) for b in by_kind]), 1) for k in kinds}
             print(f"    by process (medians, %): {split}")
+            names = {name for _, threads, _ in results for name in threads}
+            busiest = sorted(
+                ((median([t.get(n, 0) for _, t, _ in results]), n) for n in names), reverse=True
+            )
+            print("    busiest threads (medians, %): "
+                  + ", ".join(f"{n} {share:.1f}" for share, n in busiest[:7]))
         if sound and results:
             print(f"  audio the page reports: {results[-1][2]}")
     if native:
