@@ -3,7 +3,8 @@
 profile, and prints medians:
 
   python3 bench/web/measure.py [--site build-web/site] [--runs 5] [--cpu-runs 3]
-                               [--cpu-seconds 15] [--native build-test/intro] [--window 1280,960]
+                               [--cpu-seconds 15] [--cpu-from 5] [--native build-test/intro]
+                               [--window 1280,960]
 
 - bytes to download: every file the page fetched, gzip-compressed (levels 6 and 9) as a static
   server would send it;
@@ -39,7 +40,7 @@ from site_server import SiteServer  # noqa: E402
 
 PROBE = (pathlib.Path(__file__).resolve().parent / "probe.js").read_text()
 TICKS = os.sysconf("SC_CLK_TCK")
-SHOW_SETTLE_SECONDS = 5  # CPU is sampled from this far into the show
+CPU_FROM_SECONDS = [5]  # CPU is sampled from this far into the show (--cpu-from)
 WINDOW_FLAGS = []  # --window-size for every browser, from the command line
 
 
@@ -143,7 +144,7 @@ def web_cpu(site, sound, seconds):
     with SiteServer(site) as server, Browser(sound, WINDOW_FLAGS) as browser:
         browser.navigate(server.url("/index.html?" + query))
         browser.wait_for("window.introTest && introTest.phase === 'show'", 30)
-        time.sleep(SHOW_SETTLE_SECONDS)
+        time.sleep(CPU_FROM_SECONDS[0])
         threads = threads_by_name(browser.process_ids())
         shares = sample_cpu({name: (lambda t=tids: t) for name, tids in threads.items()}, seconds)
         audio = browser.evaluate("introTest.audio")
@@ -200,7 +201,7 @@ def native_cpu(program, seconds):
         )
         intro.stdin.write(b"n2")
         intro.stdin.close()
-        time.sleep(SHOW_SETTLE_SECONDS + 1)
+        time.sleep(CPU_FROM_SECONDS[0] + 1)
         shares = sample_cpu({"intro": lambda: [intro.pid], "xvfb": lambda: [xvfb.pid]}, seconds)
         ran = intro.poll() is None
         intro.terminate()
@@ -269,7 +270,7 @@ def by_process(thread_shares):
 
 
 def report_cpu(site, runs, seconds, native):
-    print(f"CPU over {seconds} s of the show, from {SHOW_SETTLE_SECONDS} s in"
+    print(f"CPU over {seconds} s of the show, from {CPU_FROM_SECONDS[0]} s in"
           f" (load average before: {' '.join(load_average())})")
     for sound in (False, True):
         results = [web_cpu(site, sound, seconds) for _ in range(runs)]
@@ -305,10 +306,12 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cpu-runs", type=int, default=3)
     parser.add_argument("--cpu-seconds", type=float, default=15)
+    parser.add_argument("--cpu-from", type=float, default=5, help="seconds into the show")
     parser.add_argument("--native", default=str(ROOT / "build-test" / "intro"))
     parser.add_argument("--window", default="1280,960", help="the browser's window, W,H")
     args = parser.parse_args()
     WINDOW_FLAGS.append("--window-size=" + args.window)
+    CPU_FROM_SECONDS[0] = args.cpu_from
     site = pathlib.Path(args.site)
     if not (site / "index.html").is_file():
         sys.exit(f"no site at {site}: build it with ./web.sh --build-only")
