@@ -15,12 +15,14 @@ bool PagePicture::show(const Scanout& scanout) {
     return true;
 }
 
-// Each row is converted beside the one drawn last: an equal row is skipped at once, and in a
-// differing one the first and last differing pixels widen the area.
+// Under the colours taken last, a row of the pixels taken last is skipped at once. Any other row
+// is converted beside the one drawn last: an equal row is skipped, and in a differing one the
+// first and last differing pixels widen the area.
 const std::uint8_t* PagePicture::takeRgba() {
     if (!waiting_)
         return nullptr;
     waiting_ = false;
+    const bool sameColours = anyTaken_ && latest_.colours == taken_.colours;
     const auto levels = colourBytes<4>(latest_.colours);
     std::array<std::uint32_t, kColourCount> colours;
     std::memcpy(colours.data(), levels.data(), sizeof colours);
@@ -29,6 +31,9 @@ const std::uint8_t* PagePicture::takeRgba() {
     std::array<std::uint32_t, kScreenWidth> row;
     for (int y = 0; y < kScreenHeight; ++y) {
         const std::uint8_t* in = latest_.pixels.data() + y * kScreenWidth;
+        if (sameColours &&
+            std::memcmp(in, taken_.pixels.data() + y * kScreenWidth, kScreenWidth) == 0)
+            continue;
         for (int x = 0; x < kScreenWidth; ++x)
             row[x] = colours[in[x]];
         std::uint32_t* drawn = rgba_.data() + y * kScreenWidth;
@@ -46,6 +51,8 @@ const std::uint8_t* PagePicture::takeRgba() {
         bottom = y + 1;
         std::memcpy(drawn, row.data(), sizeof row);
     }
+    taken_ = latest_;
+    anyTaken_ = true;
     if (top == kScreenHeight)
         return nullptr;
     changed_ = {.left = left, .top = top, .width = right - left, .height = bottom - top};

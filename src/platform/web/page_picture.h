@@ -38,6 +38,8 @@ class PagePicture {
   private:
     Scanout latest_{};
     bool waiting_ = false;
+    Scanout taken_{};  // the scanout whose pixels rgba_ holds, once anyTaken_
+    bool anyTaken_ = false;
     std::array<std::uint32_t, kScreenBytes> rgba_{};  // no pixel is ever transparent black
     PictureArea changed_{};
 };

@@ -55,6 +55,8 @@ TEST(PagePicture, EachTakeDrawsOnlyWhatChangedAndTheCanvasHoldsThePicture) {
         {"the first picture", [](Scanout&) {}, true, PictureArea{0, 0, 320, 200}},
         {"the same picture again", [](Scanout&) {}, false, std::nullopt},
         {"one pixel", [](Scanout& s) { setPixel(s, 5, 7, 2); }, true, PictureArea{5, 7, 1, 1}},
+        {"that pixel back as the first picture had it", [](Scanout& s) { setPixel(s, 5, 7, 0); },
+         true, PictureArea{5, 7, 1, 1}},
         {"two far apart",
          [](Scanout& s) {
              setPixel(s, 319, 2, 2);
@@ -68,7 +70,7 @@ TEST(PagePicture, EachTakeDrawsOnlyWhatChangedAndTheCanvasHoldsThePicture) {
          },
          true, std::nullopt},
         {"an unused colour", [](Scanout& s) { s.colours[12] = 9; }, true, std::nullopt},
-        {"the used red", [](Scanout& s) { s.colours[6] = 20; }, true, PictureArea{5, 2, 315, 198}},
+        {"the used red", [](Scanout& s) { s.colours[6] = 20; }, true, PictureArea{10, 2, 310, 198}},
         {"the last row's first pixel", [](Scanout& s) { setPixel(s, 0, 199, 2); }, true,
          PictureArea{0, 199, 1, 1}},
     };
