@@ -15,6 +15,7 @@ build="$here/build-test"
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 targets=(all)
 tests=()
+excluded=""  # labels of the tests the mode leaves out
 mode="${1:-}"
 case "$mode" in
   --sanitize)
@@ -22,7 +23,7 @@ case "$mode" in
     options=(-DCMAKE_BUILD_TYPE=Debug -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF)
     # The page and the Windows program run the same code as the normal build, compiled for
     # WebAssembly and for Windows.
-    tests=(-LE "web|windows")
+    excluded="web|windows"
     ;;
   --tsan)
     build="$here/build-tsan"
@@ -38,6 +39,19 @@ else
   "$here/windows.sh" --build-only  # build-windows/, for the tests labelled `windows`
 fi
 [[ "${1:-}" == "--" ]] && shift
+# ctest leaves out only the tests that match every label exclusion it is given, so one given
+# here joins the mode's own.
+ctest_args=()
+while (($# > 0)); do
+  if [[ -n "$excluded" && ("$1" == "-LE" || "$1" == "--label-exclude") && $# -ge 2 ]]; then
+    excluded="$excluded|$2"
+    shift 2
+  else
+    ctest_args+=("$1")
+    shift
+  fi
+done
+[[ -n "$excluded" ]] && tests+=(-LE "$excluded")
 cmake -S "$here" -B "$build" -G Ninja "${options[@]}" -DINTRO_WERROR="${INTRO_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "${tests[@]}" "$@"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "${tests[@]}" "${ctest_args[@]}"
