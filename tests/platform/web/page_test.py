@@ -95,16 +95,16 @@ class PageTest(unittest.TestCase):
             self.assert_clean(browser)
 
     def test_the_canvas_holds_every_picture_though_only_what_changed_is_drawn(self):
-        # The show's first 14 s: the face, the first wipes (a few rows at a time) and a scene
-        # that changes every pixel at every frame. With ?checkcanvas the page reads the canvas
-        # back after each draw.
+        # The show's first 400 draws (about 15 s): the face, the first wipes (a few rows at a
+        # time) and the first 80 frames of pictures changed whole. With ?checkcanvas the page
+        # reads the canvas back after each draw, which a loaded machine slows down a long way.
         with engines.launch() as browser:
             self.open(browser, "answers=n2&checkcanvas")
             self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
-            time.sleep(14)
+            browser.wait_for("introTest.draws >= 400 || introTest.phase !== 'show'", 90)
             draws, mismatches = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")
             self.assert_clean(browser)
-        self.assertGreater(draws, 200)
+        self.assertGreaterEqual(draws, 400)
         self.assertEqual(mismatches, 0, f"draws after which the canvas differed, of {draws}")
 
     def test_a_key_in_the_show_toggles_fullscreen_where_the_browser_allows_it(self):
