@@ -69,7 +69,8 @@ class PageTest(unittest.TestCase):
                     browser.type_keys(typed)
                     if ctrl_c:
                         browser.press_ctrl_c()
-                self.assertEqual(wait_for_phase(browser, [end, "error"], 30), end)
+                phase = wait_for_phase(browser, [end, "error"], 30)
+                self.assertEqual(phase, end, page_text(browser))
                 self.assertEqual(page_text(browser), screen_text(native["dialog"]))
                 if end == "ended":
                     self.assertEqual(browser.evaluate("introTest.exitCode"), native["exitCode"])
