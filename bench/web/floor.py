@@ -68,9 +68,8 @@ def replay_cpu(folder, sound, seconds):
 def summary(label, results):
     totals = [total for total, _ in results]
     print(f"  {label}: median {median(totals):.1f} % of one core  runs {[round(t, 1) for t in totals]}")
-    names = {name for _, threads in results for name in threads}
-    busiest = sorted(((median([t.get(n, 0) for _, t in results]), n) for n in names), reverse=True)
-    print("    busiest threads (medians, %): " + ", ".join(f"{n} {s:.1f}" for s, n in busiest[:6]))
+    print("    busiest threads (medians, %): "
+          + measure.busiest_threads([threads for _, threads in results], 6))
 
 
 def main():

@@ -269,6 +269,14 @@ def by_process(thread_shares):
     return kinds
 
 
+def busiest_threads(runs, count):
+    """The `count` threads with the highest median share over runs (each a map of thread to
+    share), as 'name share' text."""
+    names = {name for threads in runs for name in threads}
+    busiest = sorted(((median([t.get(n, 0) for t in runs]), n) for n in names), reverse=True)
+    return ", ".join(f"{n} {share:.1f}" for share, n in busiest[:count])
+
+
 def report_cpu(site, runs, seconds, native):
     print(f"CPU over {seconds} s of the show, from {CPU_FROM_SECONDS[0]} s in"
           f" (load average before: {' '.join(load_average())})")
@@ -283,12 +291,8 @@ def report_cpu(site, runs, seconds, native):
             kinds = sorted({kind for shares_by_kind in by_kind for kind in shares_by_kind})
             split = {k: round(median([b.get(k, 0) for b in by_kind]), 1) for k in kinds}
             print(f"    by process (medians, %): {split}")
-            names = {name for _, threads, _ in results for name in threads}
-            busiest = sorted(
-                ((median([t.get(n, 0) for _, t, _ in results]), n) for n in names), reverse=True
-            )
             print("    busiest threads (medians, %): "
-                  + ", ".join(f"{n} {share:.1f}" for share, n in busiest[:7]))
+                  + busiest_threads([threads for _, threads, _ in results], 7))
         if sound and results:
             print(f"  audio the page reports: {results[-1][2]}")
     if native:
