@@ -63,6 +63,14 @@ def wait_for_phase(browser, phases, timeout):
     )
 
 
+def reached(browser, phases, timeout):
+    """The one of `phases` that the page reaches, waited for. A page that stops in its error
+    phase instead gives "error: " and what its console shows, so that an assertion on the phase
+    says why."""
+    got = wait_for_phase(browser, [*phases, "error"], timeout)
+    return f"error: {page_text(browser)}" if got == "error" else got
+
+
 def foreign_requests(browser, server):
     """Requests that went anywhere but the test's own server."""
     own = server.origin + "/"

@@ -7,7 +7,7 @@ import unittest
 
 import intro_page
 from browser import Browser
-from intro_page import wait_for_phase
+from intro_page import reached
 from site_server import SiteServer
 
 TIME = "12:34:56.78"
@@ -35,8 +35,8 @@ class LoadTest(unittest.TestCase):
                     browser.navigate(
                         intro_page.address(server, f"answers={answers}&time={TIME}&checkcanvas")
                     )
-                    wait_for_phase(browser, ["show", "ended", "error"], 30)
-                    ended = wait_for_phase(browser, ["ended", "error"], 2 * SHOW_SECONDS)
+                    reached(browser, ["show", "ended"], 30)
+                    ended = reached(browser, ["ended"], 2 * SHOW_SECONDS)
                     scanouts = browser.evaluate("introTest.scanouts", timeout=60)
                     audio = browser.evaluate("introTest.audio.state")
                     draws = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")

@@ -6,9 +6,9 @@ import unittest
 
 import engines
 import intro_page
-from intro_page import encoded, page_text, screen_text, wait_for_phase
+from intro_page import encoded, page_text, reached, screen_text, wait_for_phase
 
-SETTLED = ("dialog", "show", "ended", "error")
+SETTLED = ("dialog", "show", "ended")
 # Notes the document's fullscreen events in __fullscreen.
 WATCH_FULLSCREEN = """(window.__fullscreen = [], ["fullscreenchange", "fullscreenerror"].forEach(
   (kind) => document.addEventListener(kind, () => __fullscreen.push(kind))), true)"""
@@ -44,7 +44,7 @@ class PageTest(unittest.TestCase):
         question = intro_page.reference()["dialog"]
         with engines.launch() as browser:
             self.open(browser)
-            self.assertEqual(wait_for_phase(browser, SETTLED, 20), "dialog")
+            self.assertEqual(reached(browser, SETTLED, 20), "dialog")
             self.assertEqual(page_text(browser), screen_text(question))
             self.assertIsNone(browser.evaluate("introTest.exitCode"))
             self.assert_clean(browser)
@@ -69,8 +69,7 @@ class PageTest(unittest.TestCase):
                     browser.type_keys(typed)
                     if ctrl_c:
                         browser.press_ctrl_c()
-                phase = wait_for_phase(browser, [end, "error"], 30)
-                self.assertEqual(phase, end, page_text(browser))
+                self.assertEqual(reached(browser, [end], 30), end)
                 self.assertEqual(page_text(browser), screen_text(native["dialog"]))
                 if end == "ended":
                     self.assertEqual(browser.evaluate("introTest.exitCode"), native["exitCode"])
@@ -82,7 +81,7 @@ class PageTest(unittest.TestCase):
         # all").
         with engines.launch() as browser:
             self.open(browser, "answers=y")
-            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
             latest = "introTest.scanouts.length && introTest.scanouts.at(-1)[0]"
             first = browser.wait_for(latest, 10)
             started = time.monotonic()
@@ -101,7 +100,7 @@ class PageTest(unittest.TestCase):
         # reads the canvas back after each draw, which a loaded machine slows down a long way.
         with engines.launch() as browser:
             self.open(browser, "answers=n2&checkcanvas")
-            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
             browser.wait_for("introTest.draws >= 400 || introTest.phase !== 'show'", 90)
             draws, mismatches = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")
             self.assert_clean(browser)
@@ -112,7 +111,7 @@ class PageTest(unittest.TestCase):
         # Headless Firefox has the interface but refuses every request: the show goes on.
         with engines.launch() as browser:
             self.open(browser, "answers=n2")
-            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
             if not browser.evaluate("!!document.documentElement.requestFullscreen"):
                 self.skipTest(f"{browser.engine} has no fullscreen: keys in the show do nothing")
             browser.evaluate(WATCH_FULLSCREEN)
@@ -142,10 +141,10 @@ class PageTest(unittest.TestCase):
             with self.subTest(what), engines.launch() as browser:
                 native = intro_page.reference(*reference_args)
                 self.open(browser, query)
-                wait_for_phase(browser, SETTLED, 30)
+                wait_for_phase(browser, [*SETTLED, "error"], 30)
                 if not shows(browser, native_phase, screen_text(native["dialog"]), 5):
-                    reached, text = intro_page.phase(browser), page_text(browser)
-                    self.assertIn(word, text.lower(), f"{reached}: {text!r}")
+                    phase, text = intro_page.phase(browser), page_text(browser)
+                    self.assertIn(word, text.lower(), f"{phase}: {text!r}")
                 self.assertEqual(browser.evaluate("1 + 1"), 2)  # still answering
                 self.assert_clean(browser)
 

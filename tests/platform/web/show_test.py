@@ -7,7 +7,7 @@ import unittest
 import engines
 import intro_page
 import show_frames
-from intro_page import page_text, screen_text, wait_for_phase
+from intro_page import page_text, reached, screen_text
 
 ANSWERS, TIME = "n2", "12:34:56.78"
 SHOW_SECONDS = 70
@@ -26,8 +26,8 @@ class ShowTest(unittest.TestCase):
         cls.native = intro_page.reference("--answers", ANSWERS, "--time", TIME)
         with engines.site_server(intro_page.site_folder()) as server, engines.launch() as browser:
             browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}"))
-            cls.started = wait_for_phase(browser, ["show", "ended", "error"], 30)
-            cls.ended = wait_for_phase(browser, ["ended", "error"], 2 * SHOW_SECONDS)
+            cls.started = reached(browser, ["show", "ended"], 30)
+            cls.ended = reached(browser, ["ended"], 2 * SHOW_SECONDS)
             cls.exit_code = browser.evaluate("introTest.exitCode")
             cls.text = page_text(browser)
             cls.scanouts = browser.evaluate("introTest.scanouts", timeout=60)

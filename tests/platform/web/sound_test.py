@@ -12,7 +12,7 @@ import unittest
 
 import engines
 import intro_page
-from intro_page import wait_for_phase
+from intro_page import reached, wait_for_phase
 
 SECONDS = 2
 TOLERANCE = 1e-6
@@ -88,7 +88,7 @@ class SoundTest(unittest.TestCase):
             browser.navigate(intro_page.address(server, f"soundcheck={SECONDS}"))
             wait_for_phase(browser, ["dialog"], 30)
             browser.type_keys("y")  # the key that answers is the gesture that starts the sound
-            self.assertEqual(wait_for_phase(browser, ["show", "ended", "error"], 30), "show")
+            self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
             # The context resumes on its own time after the key; then it runs, or it is blocked.
             browser.wait_for("!['none', 'suspended'].includes(introTest.audio.state)", 10)
             self.assertEqual(browser.evaluate("introTest.audio.state"), "running")

@@ -8,7 +8,7 @@ import unittest
 
 import intro_page
 from browser import Browser
-from intro_page import page_text, screen_text, wait_for_phase
+from intro_page import page_text, reached, screen_text
 from site_server import SiteServer
 
 WIDTH, HEIGHT = 390, 844
@@ -72,7 +72,7 @@ class TouchTest(unittest.TestCase):
     def open_phone(self, browser):
         browser.emulate_phone(WIDTH, HEIGHT)
         browser.navigate(intro_page.address(self.server))
-        self.assertEqual(wait_for_phase(browser, ["dialog", "error"], 20), "dialog")
+        self.assertEqual(reached(browser, ["dialog"], 20), "dialog")
 
     def tap_answers(self, browser, answers):
         """Taps each (targets shown, label to tap) in turn, checking each target's size."""
@@ -98,7 +98,7 @@ class TouchTest(unittest.TestCase):
                 native = intro_page.reference(*reference_args)
                 self.open_phone(browser)
                 self.tap_answers(browser, answers)
-                self.assertEqual(wait_for_phase(browser, [end, "error"], 30), end)
+                self.assertEqual(reached(browser, [end], 30), end)
                 self.assertEqual(page_text(browser), screen_text(native["dialog"]))
                 if end == "ended":
                     self.assertEqual(browser.evaluate("introTest.exitCode"), native["exitCode"])
@@ -117,7 +117,7 @@ class TouchTest(unittest.TestCase):
             self.assertGreaterEqual(fit["fontPx"], READABLE_PX, fit)
             self.assertLessEqual(fit["left"] + fit["longestPx"], WIDTH, fit)
             self.tap_answers(browser, [(["1", "2", "3", "4", "5", "6", "Ctrl-C"], "2")])
-            self.assertEqual(wait_for_phase(browser, ["show", "error"], 20), "show")
+            self.assertEqual(reached(browser, ["show"], 20), "show")
             picture = browser.evaluate(
                 "(({width, height, x}) => ({width, height, x}))"
                 "(document.getElementById('picture').getBoundingClientRect())"
@@ -142,7 +142,7 @@ class TouchTest(unittest.TestCase):
             self.open_phone(browser)
             self.assertEqual(browser.evaluate("introTest.audio.state"), "none")
             self.tap_answers(browser, [(["Y", "N", "Ctrl-C"], "Y")])
-            self.assertEqual(wait_for_phase(browser, ["show", "error"], 20), "show")
+            self.assertEqual(reached(browser, ["show"], 20), "show")
             self.assertEqual(browser.wait_for("introTest.audio.state === 'running'", 10), True)
             middle = browser.evaluate(
                 "(({x, y, width, height}) => [x + width / 2, y + height / 2])"
