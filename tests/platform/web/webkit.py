@@ -22,6 +22,13 @@ from xvfb import Xvfb
 START_SECONDS = 60
 SCRIPT_SECONDS = 600  # the session's limit for one script; each call has its own below it
 WATCH = (pathlib.Path(__file__).resolve().parent / "watch.js").read_text()
+# Debian's WebKitGTK 2.50.6 now and then damages a running program's memory as it moves the
+# program's WebAssembly functions to compiled code on background threads: the page stops with
+# "RuntimeError: Out of bounds memory access", most often as the show starts on a busy machine.
+# With the engine compiling on the page's own thread, in turn, it did not once in 144 loaded
+# starts, where one in twelve failed otherwise; the browser runs so unless the environment says
+# otherwise.
+ENGINE_OPTIONS = {"JSC_useConcurrentJIT": "false"}
 # The expression's value as JSON, delivered to WebDriver's callback, or the exception's text.
 ASYNC_SCRIPT = """const done = arguments[arguments.length - 1];
 {json}.then((value) => done({{value}}), (failure) => done({{failure: String(failure)}}));"""
@@ -52,7 +59,7 @@ class WebKit(Driver):
         self.helpers = {"xvfb": self.xvfb.process.pid}
         try:
             self.port = free_port()
-            environment = {**os.environ, "DISPLAY": self.xvfb.display}
+            environment = {**ENGINE_OPTIONS, **os.environ, "DISPLAY": self.xvfb.display}
             environment.pop("WAYLAND_DISPLAY", None)
             self.process = subprocess.Popen(
                 [driver_path(), f"--port={self.port}", "--host=local"],
