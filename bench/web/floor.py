@@ -58,10 +58,7 @@ def replay_cpu(folder, sound, seconds):
     with SiteServer(folder) as server, Browser(sound, measure.WINDOW_FLAGS) as browser:
         browser.navigate(server.url("/replay.html" + ("?sound" if sound else "")))
         browser.wait_for("window.replay && replay.started", 30)
-        time.sleep(measure.CPU_FROM_SECONDS[0])
-        threads = measure.threads_by_name(browser.process_ids())
-        shares = measure.sample_cpu({name: (lambda t=tids: t) for name, tids in threads.items()},
-                                    seconds)
+        shares = measure.thread_shares(browser, seconds)
     return sum(shares.values()), shares
 
 

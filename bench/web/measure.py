@@ -144,11 +144,17 @@ def web_cpu(site, sound, seconds):
     with SiteServer(site) as server, Browser(sound, WINDOW_FLAGS) as browser:
         browser.navigate(server.url("/index.html?" + query))
         browser.wait_for("window.introTest && introTest.phase === 'show'", 30)
-        time.sleep(CPU_FROM_SECONDS[0])
-        threads = threads_by_name(browser.process_ids())
-        shares = sample_cpu({name: (lambda t=tids: t) for name, tids in threads.items()}, seconds)
+        shares = thread_shares(browser, seconds)
         audio = browser.evaluate("introTest.audio")
     return sum(shares.values()), shares, audio
+
+
+def thread_shares(browser, seconds):
+    """The CPU share of each thread of the browser's tree ('kind/name') over `seconds`, from
+    CPU_FROM_SECONDS after the show started."""
+    time.sleep(CPU_FROM_SECONDS[0])
+    threads = threads_by_name(browser.process_ids())
+    return sample_cpu({name: (lambda t=tids: t) for name, tids in threads.items()}, seconds)
 
 
 def threads_by_name(pids):

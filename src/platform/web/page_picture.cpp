@@ -22,7 +22,7 @@ const std::uint8_t* PagePicture::takeRgba() {
     if (!waiting_)
         return nullptr;
     waiting_ = false;
-    const bool sameColours = anyTaken_ && latest_.colours == taken_.colours;
+    const bool sameColours = taken_ && latest_.colours == taken_->colours;
     const auto levels = colourBytes<4>(latest_.colours);
     std::array<std::uint32_t, kColourCount> colours;
     std::memcpy(colours.data(), levels.data(), sizeof colours);
@@ -32,7 +32,7 @@ const std::uint8_t* PagePicture::takeRgba() {
     for (int y = 0; y < kScreenHeight; ++y) {
         const std::uint8_t* in = latest_.pixels.data() + y * kScreenWidth;
         if (sameColours &&
-            std::memcmp(in, taken_.pixels.data() + y * kScreenWidth, kScreenWidth) == 0)
+            std::memcmp(in, taken_->pixels.data() + y * kScreenWidth, kScreenWidth) == 0)
             continue;
         for (int x = 0; x < kScreenWidth; ++x)
             row[x] = colours[in[x]];
@@ -52,7 +52,6 @@ const std::uint8_t* PagePicture::takeRgba() {
         std::memcpy(drawn, row.data(), sizeof row);
     }
     taken_ = latest_;
-    anyTaken_ = true;
     if (top == kScreenHeight)
         return nullptr;
     changed_ = {.left = left, .top = top, .width = right - left, .height = bottom - top};

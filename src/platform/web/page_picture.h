@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/machine.h"
 
@@ -38,8 +39,7 @@ class PagePicture {
   private:
     Scanout latest_{};
     bool waiting_ = false;
-    Scanout taken_{};  // the scanout whose pixels rgba_ holds, once anyTaken_
-    bool anyTaken_ = false;
+    std::optional<Scanout> taken_;                    // the scanout whose pixels rgba_ holds
     std::array<std::uint32_t, kScreenBytes> rgba_{};  // no pixel is ever transparent black
     PictureArea changed_{};
 };
