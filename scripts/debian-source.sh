@@ -34,6 +34,13 @@ private_apt() {
     "$@"
 }
 
+# The source package that the installed binary package $1 was built from, as PACKAGE=VERSION for
+# fetch_debian_source: a binary rebuilt without a change of its source (version 1.2-3+b1) comes
+# from the source of version 1.2-3, the only one the archive holds.
+debian_source_of() {
+  dpkg-query -W -f='${source:Package}=${source:Version}' "$1"
+}
+
 # Unpacks the source of PACKAGE=VERSION ($3) into folder $2, with the private apt folder $1; the
 # lists are brought up to date once a run of the calling script. apt's output goes to a log in
 # $2, shown on standard error when it fails.

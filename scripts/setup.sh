@@ -26,7 +26,7 @@ test_packages=(
   chromium                                    # the browser tests of the web version
   firefox-esr webkit2gtk-driver pulseaudio    # ... in Firefox (a null sink) and WebKit too
   openmpt123 xmp                              # independent players that check the module
-  libpipewire-0.3-0                           # a sound library kept off the terminal
+  libpipewire-0.3-dev                         # a sound library kept off the terminal
 )
 ci_packages=(
   clang-format                                # the format check
@@ -52,6 +52,10 @@ case "${1:-}" in
     ;;
 esac
 
+# Every name is one that each supported Debian release has under the same name: -dev packages
+# and programs, never a runtime library's package, which a release may rename (Debian 13's
+# libpipewire-0.3-0t64 for Debian 12's libpipewire-0.3-0), so that a package installed once is
+# found installed on every later run.
 missing=()
 for p in "${packages[@]}"; do
   [[ " ${missing[*]} " == *" $p "* ]] && continue

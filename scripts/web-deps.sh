@@ -21,7 +21,6 @@ if [[ -f "$prefix/lib/pkgconfig/libopenmpt.pc" ]]; then
   exit 0
 fi
 
-version="$(dpkg-query -W -f='${Version}' libopenmpt-dev)"
 apt_dir="$web_cache_root/apt"
 mkdir -p "$web_cache_root"
 work="$(mktemp -d "$web_cache_root/build.XXXXXX")"
@@ -59,6 +58,6 @@ install_into_cache() {
   mv -T "$built" "$prefix"
 }
 
-fetch_debian_source "$apt_dir" "$work" "libopenmpt=$version"
+fetch_debian_source "$apt_dir" "$work" "$(debian_source_of libopenmpt-dev)"
 build_library
 install_into_cache

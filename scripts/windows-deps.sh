@@ -49,7 +49,7 @@ unpacked() {
 # without the test programs.
 build_sdl2() {
   local source
-  fetch_debian_source "$apt_dir" "$work" "libsdl2=$(dpkg-query -W -f='${Version}' libsdl2-dev)"
+  fetch_debian_source "$apt_dir" "$work" "$(debian_source_of libsdl2-dev)"
   source="$(unpacked libsdl2)"
   echo "Compiling SDL2 for Windows"
   logged "$source" cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -63,7 +63,7 @@ build_sdl2() {
 # without the player, examples, tests and documentation.
 build_libopenmpt() {
   local source
-  fetch_debian_source "$apt_dir" "$work" "libopenmpt=$(dpkg-query -W -f='${Version}' libopenmpt-dev)"
+  fetch_debian_source "$apt_dir" "$work" "$(debian_source_of libopenmpt-dev)"
   source="$(unpacked libopenmpt)"
   echo "Compiling libopenmpt for Windows"
   logged "$source" ./configure --host="$mingw" --prefix="$prefix" \

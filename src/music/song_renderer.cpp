@@ -2,12 +2,24 @@
 
 #include <algorithm>
 
+#include <libopenmpt/libopenmpt_version.h>
+
 #include "platform/machine.h"
 
 namespace music {
 namespace {
 
 constexpr int kRate = platform::kSampleRate;
+
+// The module's tempo now, whole (the intro's song has no fractional tempo). libopenmpt 0.7 gives
+// it as a double, and marks its whole-number form deprecated; 0.6 has only that form.
+std::int32_t currentTempo(const openmpt::module& module) {
+#if OPENMPT_API_VERSION_MAJOR > 0 || OPENMPT_API_VERSION_MINOR >= 7
+    return static_cast<std::int32_t>(module.get_current_tempo2());
+#else
+    return module.get_current_tempo();
+#endif
+}
 
 // The tempo in force once the first row has been set up. A module sets its tempo with a command
 // on its first row, which the library applies from the second tick on, so this plays the first
@@ -26,7 +38,7 @@ std::int32_t tempoOfFirstRow(std::string_view bytes) {
          frame += SongRenderer::kStepFrames)
         if (probe.read_interleaved_stereo(kRate, SongRenderer::kStepFrames, scratch.data()) == 0)
             break;
-    return probe.get_current_tempo();
+    return currentTempo(probe);
 }
 
 }  // namespace
