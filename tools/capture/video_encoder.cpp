@@ -61,10 +61,9 @@ std::vector<std::string> segmentEncoder(const std::string& ffmpeg, const VideoFo
     return args;
 }
 
-// The PNG frames (pipe:0) and the sound (pipe:4) into the result at once: ffmpeg reads each
-// input on a thread of its own once both are open, and the sound runs ahead of the pictures by
-// at most the few dozen frames being encoded, far less than its pipe holds, so neither pipe
-// waits on the other.
+// The PNG frames (pipe:0) and the sound (pipe:4) into the result at once. ffmpeg takes them in
+// an order of its own (one version a little of each in turn, another may wait for the sound
+// while the frames' pipe is full): Subprocess queues each input, so neither waits on the other.
 std::vector<std::string> storingEncoder(const std::string& ffmpeg, const VideoFormat& format) {
     auto args = ffmpegCommand(ffmpeg);
     append(args, frameInput(format));
