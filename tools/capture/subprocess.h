@@ -45,7 +45,8 @@ class Subprocess {
     // Throws CaptureError (after waiting for the child's end) when the child no longer reads
     // or the capture is interrupted.
     void write(std::span<const std::uint8_t> bytes, Input input = Input::First);
-    // Writes all of `bytes` from a thread that is not the one owning this child: false when the
+    // Writes all of `bytes` from a thread that is not the one owning this child, into the first
+    // input's pipe, past the queues (a child fed so is never given write()): false when the
     // child no longer reads. Never waits for the child's end nor looks for interruptions.
     bool feed(std::span<const std::uint8_t> bytes);
     // Ends the child now, waking a stopped one and killing one that does not end in time; the
