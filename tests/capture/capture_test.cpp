@@ -658,6 +658,46 @@ TEST(CaptureFailure, AStoppedEncoderDoesNotHoldAnInterruptedCapture) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
 }
 
+// An encoder may read its two inputs (the frames on descriptor 0, the sound on 4) in any order:
+// stand-ins that take them in another order than the capture writes them, then hand what they
+// took to ffmpeg, are fed both and make the same file as ffmpeg itself. A stand-in that waits a
+// minute for more gives up, so a capture that holds it up fails instead of hanging.
+TEST(CaptureFailure, AnEncoderMayReadItsInputsInAnyOrder) {
+    const std::string take =
+        "d=$(dirname \"$0\"); take() {\n"
+        "  timeout 60 \"$@\" || { echo 'waited a minute for more' >&2; exit 1; }\n"
+        "}\n";
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"all of the sound first",
+         take + "take cat <&4 >\"$d/sound\"; exec ffmpeg \"$@\" 4<\"$d/sound\""},
+        {"half a MiB of each in turn, the frames first",
+         take + "size() { cat \"$d/sound\" \"$d/frames\" | wc -c; }\n"
+                "chunk() { take dd bs=64K count=8 iflag=fullblock status=none >>\"$d/$1\"; }\n"
+                ": >\"$d/sound\"; : >\"$d/frames\"; before=-1\n"
+                "while [ \"$(size)\" != \"$before\" ]; do\n"
+                "  before=$(size); chunk frames; chunk sound <&4\n"
+                "done\n"
+                "exec ffmpeg \"$@\" <\"$d/frames\" 4<\"$d/sound\""},
+    };
+    const support::TempDir folder;
+    capture::CaptureOptions options;
+    options.frameLimit = 700;
+    options.video = (folder.path() / "ffmpeg.mkv").string();
+    const auto direct = capture::capture(options);
+    ASSERT_TRUE(direct.ok) << direct.error;
+    for (const auto& c : cases) {
+        const support::TempDir helper;
+        options.video = (folder.path() / "stand-in.mkv").string();
+        options.ffmpeg = fakeEncoder(helper.path(), c.body);
+        const auto result = capture::capture(options);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+        EXPECT_TRUE(readFile(options.video) == readFile(folder.path() / "ffmpeg.mkv")) << c.name;
+    }
+}
+
 // Names that a helper could read as an option, or that leave no room for a part suffix, are
 // written like any other.
 TEST(CaptureFailure, NamesThatHelpersMightMisreadAreWritten) {

@@ -15,6 +15,14 @@ constexpr int kSignalCount = static_cast<int>(std::size(kSignals));
 
 volatile std::sig_atomic_t noted = 0;
 
+sigset_t interrupts() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
 extern "C" void note(int signal) {
     noted = signal;
 }
@@ -46,11 +54,19 @@ void throwIfInterrupted() {
                            "; every file it was writing is removed");
 }
 
+void waitUnlessInterrupted(std::span<pollfd> fds) {
+    const sigset_t blocked = interrupts();
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    // A signal that comes after this look stays pending until ppoll() lets it in, and ends it.
+    if (noted == 0)
+        ::ppoll(fds.data(), fds.size(), nullptr, &before);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throwIfInterrupted();
+}
+
 void blockInterrupts() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kSignals)
-        sigaddset(&set, signal);
+    const sigset_t set = interrupts();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 

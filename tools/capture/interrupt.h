@@ -4,7 +4,10 @@
 // early (EINTR) when one arrives.
 #pragma once
 
+#include <poll.h>
+
 #include <csignal>
+#include <span>
 
 namespace capture {
 
@@ -24,6 +27,11 @@ int interruptSignal();
 
 // Throws CaptureError (of the kind Interrupted) once a signal was noted.
 void throwIfInterrupted();
+
+// Waits, as poll() with no time limit, until one of `fds` is ready or a signal arrives; throws
+// CaptureError once an interruption was noted, also one noted just before the wait began (the
+// signals are blocked from the look to the wait, which takes them). On the main thread.
+void waitUnlessInterrupted(std::span<pollfd> fds);
 
 // A thread that must leave the signals to the main thread calls this first.
 void blockInterrupts();

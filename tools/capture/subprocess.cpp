@@ -1,6 +1,7 @@
 #include "capture/subprocess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -97,8 +98,9 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
             closeInput();
             throw CaptureError(std::string("cannot make a pipe: ") + std::strerror(errno));
         }
-        inputs_[input] = ends[1];
+        inputs_[input].fd = ends[1];
         ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);    // a full pipe waits in poll(), never in write()
         handOn(ends[0], input == 0 ? 0 : 4);
         ::close(ends[0]);
     }
@@ -130,21 +132,105 @@ Subprocess::~Subprocess() {
         endChild(pid_);
 }
 
+void Subprocess::Pipe::queue(std::span<const std::uint8_t> bytes) {
+    if (taken > queued.size() / 2) {  // the bytes taken are dropped before they outweigh the rest
+        queued.erase(queued.begin(), queued.begin() + static_cast<std::ptrdiff_t>(taken));
+        taken = 0;
+    }
+    queued.insert(queued.end(), bytes.begin(), bytes.end());
+}
+
+bool Subprocess::Pipe::pushOut() {
+    while (waiting() > 0) {
+        const ssize_t written = ::write(fd, queued.data() + taken, waiting());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN)
+            break;
+        if (written < 0)
+            return false;
+        taken += static_cast<std::size_t>(written);
+    }
+    if (waiting() == 0) {
+        queued.clear();
+        taken = 0;
+    }
+    return true;
+}
+
+void Subprocess::Pipe::close() {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    queued.clear();
+    taken = 0;
+}
+
 void Subprocess::closeInput() {
-    for (int& input : inputs_) {
-        if (input >= 0)
-            ::close(input);
-        input = -1;
+    for (Pipe& pipe : inputs_)
+        pipe.close();
+}
+
+bool Subprocess::heldUp() const {
+    const auto over = [this](const Pipe& pipe, const Pipe& other) {
+        return pipe.waiting() > kQueuedBytes && other.waiting() > 0;
+    };
+    return over(inputs_[0], inputs_[1]) || over(inputs_[1], inputs_[0]);
+}
+
+void Subprocess::waitForRoom() {
+    std::array<pollfd, 2> fds{};
+    std::size_t count = 0;
+    for (const Pipe& pipe : inputs_)
+        if (pipe.fd >= 0 && pipe.waiting() > 0)
+            fds[count++] = {.fd = pipe.fd, .events = POLLOUT, .revents = 0};
+    waitUnlessInterrupted(std::span(fds).first(count));
+}
+
+bool Subprocess::drain() {
+    while (true) {
+        bool open = false;
+        for (Pipe& pipe : inputs_) {
+            if (pipe.fd >= 0 && !pipe.pushOut())
+                return false;
+            if (pipe.waiting() == 0)
+                pipe.close();  // its end: the child may wait for it before it reads the other
+            open = open || pipe.fd >= 0;
+        }
+        if (!open)
+            return true;
+        waitForRoom();
     }
 }
 
-bool Subprocess::writeAll(Input input, std::span<const std::uint8_t> bytes, bool watch) {
-    const int fd = inputs_[input == Input::Second ? 1 : 0];
+bool Subprocess::handOver() {
+    for (Pipe& pipe : inputs_)
+        if (pipe.fd >= 0 && !pipe.pushOut())
+            return false;
+    return true;
+}
+
+void Subprocess::write(std::span<const std::uint8_t> bytes, Input input) {
+    inputs_[input == Input::Second ? 1 : 0].queue(bytes);
+    bool reading = handOver();
+    while (reading && heldUp()) {
+        waitForRoom();
+        reading = handOver();
+    }
+    if (reading)
+        return;
+    const int status = finish();
+    throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
+                       "): " + errorTail());
+}
+
+bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
+    const int fd = inputs_[0].fd;
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            if (watch)
-                throwIfInterrupted();
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd room{.fd = fd, .events = POLLOUT, .revents = 0};
+            ::poll(&room, 1, -1);  // the thread leaves the signals to the main one
             continue;
         }
         if (written < 0)
@@ -154,18 +240,6 @@ bool Subprocess::writeAll(Input input, std::span<const std::uint8_t> bytes, bool
     return true;
 }
 
-void Subprocess::write(std::span<const std::uint8_t> bytes, Input input) {
-    if (writeAll(input, bytes, true))
-        return;
-    const int status = finish();
-    throw CaptureError(program_ + " stopped reading (exit code " + std::to_string(status) +
-                       "): " + errorTail());
-}
-
-bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
-    return writeAll(Input::First, bytes, false);
-}
-
 void Subprocess::end() {
     if (pid_ > 0)
         endStatus_ = endChild(pid_);
@@ -173,7 +247,13 @@ void Subprocess::end() {
 }
 
 int Subprocess::finish() {
-    closeInput();
+    try {
+        if (!drain())
+            closeInput();  // the child has stopped reading: its status says why
+    } catch (const CaptureError&) {
+        end();  // interrupted
+        throw;
+    }
     int status = endStatus_;
     // Polled, so that an interruption is seen whenever it came, even before the wait began.
     while (pid_ > 0) {

@@ -3,6 +3,10 @@
 // standard output is discarded or goes to a file; its error output goes to a log file, for the
 // message when it fails. It may be handed one open file as descriptor 3 (/dev/fd/3), to write an
 // output it must not open by name.
+//
+// The child may read its two inputs in any order (a little of each in turn, or all of one while
+// the other's pipe is full): the bytes of each input wait in a queue of their own and go into
+// its pipe as the child takes them, so that neither input holds up the other.
 #pragma once
 
 #include <sys/types.h>
@@ -34,34 +38,64 @@ class Subprocess {
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
 
+    // Queues `bytes` for the input and hands the child what it takes of both inputs. Returns
+    // without waiting for the child, except while one input has more than kQueuedBytes queued
+    // and the other still has bytes it has not taken: a child that waits for one input while
+    // the other is drained waits for bytes to come, which the caller must be free to make.
     // Throws CaptureError (after waiting for the child's end) when the child no longer reads
     // or the capture is interrupted.
     void write(std::span<const std::uint8_t> bytes, Input input = Input::First);
-    // Writes all of `bytes` from a thread that is not the one owning this child: false when the
+    // Writes all of `bytes` from a thread that is not the one owning this child, into the first
+    // input's pipe, past the queues (a child fed so is never given write()): false when the
     // child no longer reads. Never waits for the child's end nor looks for interruptions.
     bool feed(std::span<const std::uint8_t> bytes);
     // Ends the child now, waking a stopped one and killing one that does not end in time; the
     // pipe stays open (a feed() under way returns false). finish() then gives its status.
     void end();
-    // Closes the pipes and waits for the child: its exit code, or 128 + the signal that ended it.
-    // Interrupted, it ends the child and throws CaptureError.
+    // Hands the child what is queued, closing each input once it has taken all of it (it may
+    // wait for one input's end before it reads the other), then waits for the child: its exit
+    // code, or 128 + the signal that ended it. Interrupted, it ends the child and throws
+    // CaptureError.
     int finish();
 
     // The last lines of the child's error output.
     std::string errorTail() const;
     const std::string& program() const { return program_; }
 
+    // How many bytes of one input may wait for the child while the other's wait too.
+    static constexpr std::size_t kQueuedBytes = std::size_t{4} << 20;
+
   private:
+    // One input: its pipe's write end (non-blocking) and the bytes the child has yet to take.
+    struct Pipe {
+        int fd = -1;
+        std::vector<std::uint8_t> queued;
+        std::size_t taken = 0;  // the bytes of `queued` already in the pipe
+
+        std::size_t waiting() const { return queued.size() - taken; }
+        void queue(std::span<const std::uint8_t> bytes);
+        // Writes what the pipe takes now; false when the child no longer reads.
+        bool pushOut();
+        void close();
+    };
+
     void closeInput();
-    // Writes all of `bytes`; false when the child no longer reads. `watch`: an interruption
-    // ends the wait (throws).
-    bool writeAll(Input input, std::span<const std::uint8_t> bytes, bool watch);
+    // Writes what each pipe takes now; false when the child no longer reads.
+    bool handOver();
+    // True while one input has more than kQueuedBytes waiting and the other has bytes waiting.
+    bool heldUp() const;
+    // Waits until a pipe with bytes waiting takes more (or the child has gone). Throws when the
+    // capture is interrupted.
+    void waitForRoom();
+    // Hands the child every byte queued, closing each pipe once it has none waiting. False when
+    // the child no longer reads.
+    bool drain();
 
     std::string program_;
     ChildFiles files_;
     pid_t pid_ = -1;
-    int endStatus_ = 0;                  // the wait status, once end() has reaped the child
-    std::array<int, 2> inputs_{-1, -1};  // the pipes' write ends
+    int endStatus_ = 0;  // the wait status, once end() has reaped the child
+    std::array<Pipe, 2> inputs_;
 };
 
 // Runs a program to its end with nothing on its input. Throws CaptureError, saying what it was

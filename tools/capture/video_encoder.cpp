@@ -61,10 +61,9 @@ std::vector<std::string> segmentEncoder(const std::string& ffmpeg, const VideoFo
     return args;
 }
 
-// The PNG frames (pipe:0) and the sound (pipe:4) into the result at once: ffmpeg reads each
-// input on a thread of its own once both are open, and the sound runs ahead of the pictures by
-// at most the few dozen frames being encoded, far less than its pipe holds, so neither pipe
-// waits on the other.
+// The PNG frames (pipe:0) and the sound (pipe:4) into the result at once. ffmpeg takes them in
+// an order of its own (one version a little of each in turn, another may wait for the sound
+// while the frames' pipe is full): Subprocess queues each input, so neither waits on the other.
 std::vector<std::string> storingEncoder(const std::string& ffmpeg, const VideoFormat& format) {
     auto args = ffmpegCommand(ffmpeg);
     append(args, frameInput(format));
@@ -135,12 +134,16 @@ VideoFormat losslessVideo() {
 // The fastest of x264's settings, with the entropy coder and transform of the high profile put
 // back: a third faster than its next setting, for a file a third larger. Two threads for each
 // of the encoders that run at once. The scaling converts to 8-bit RGB first, so the matrix is
-// the one asked for (from palette frames ffmpeg would take BT.601's).
+// the one asked for (from palette frames ffmpeg would take BT.601's). The scaled frames carry
+// their matrix and range; setparams gives them their primaries and transfer too, since ffmpeg 7
+// tags the stream with what its frames say (the options in `colour` alone tag it in ffmpeg 5),
+// and the segments' streams carry the tags into the joined file.
 VideoFormat shareableVideo() {
     return {.framesPerSecond = 60,
             .frames = {"-vf",
                        "format=bgr0,scale=1600:1200:flags=neighbor:out_color_matrix=bt709:"
-                       "out_range=tv,setsar=1,format=yuv420p",
+                       "out_range=tv,setsar=1,format=yuv420p,"
+                       "setparams=color_primaries=bt709:color_trc=bt709",
                        "-c:v", "libx264", "-preset", "ultrafast", "-x264-params",
                        "cabac=1:8x8dct=1:deblock=1", "-crf", "16", "-profile:v", "high", "-pix_fmt",
                        "yuv420p", "-threads", "2"},
