@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <memory>
 
 #include "intro/intro.h"
 #include "platform/web/page_calls.h"
@@ -23,14 +24,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const platform::web::PictureArea* web_picture_ch
     return running != nullptr ? &running->picture().changedArea() : nullptr;
 }
 
+// The machine holds its screen, the page's picture and the scanout drawn last, about 450 KB: it
+// lives on the heap, as the program's stack is only as large as the build makes it (see
+// CMakeLists.txt), far smaller than that.
 int main() {
-    platform::web::WebMachine machine(platform::web::readPageSettings());
-    running = &machine;
+    const auto machine =
+        std::make_unique<platform::web::WebMachine>(platform::web::readPageSettings());
+    running = machine.get();
     int code = 0;
     try {
-        code = intro::runIntro(machine);
+        code = intro::runIntro(*machine);
     } catch (const std::exception& failure) {
-        machine.writeError(std::string("intro: ") + failure.what());
+        machine->writeError(std::string("intro: ") + failure.what());
         code = 1;
     }
     running = nullptr;
