@@ -10,7 +10,7 @@
 #include "effects/dissolve.h"
 #include "effects/writer.h"
 #include "frame_share.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 namespace {
 

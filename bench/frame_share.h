@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 template <typename Work>
 void measureFrameShare(benchmark::State& run, Work work) {

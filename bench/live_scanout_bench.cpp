@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/live/picture_scaler.h"
+#include "machines/live/window/picture_scaler.h"
 #include "platform/scanout_colours.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "machine/machine.h"
 #include "music/song_renderer.h"
-#include "platform/machine.h"
 
 namespace {
 

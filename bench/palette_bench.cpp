@@ -5,7 +5,7 @@
 #include <array>
 
 #include "frame_share.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "intro/intro.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 namespace {
 

@@ -33,12 +33,12 @@ function(intro_system_sources variable)
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# intro_library(NAME FOLDER [LINKS target...]): a static library of FOLDER's sources (those of
-# the system built for) whose headers are FOLDER's, linking (and so allowed to include) only
-# LINKS.
+# intro_library(NAME FOLDER [LINKS target...]): a static library of the sources in FOLDER and
+# its subfolders (those of the system built for) whose headers are FOLDER's, linking (and so
+# allowed to include) only LINKS.
 function(intro_library name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS")
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
   intro_system_sources(sources)
   add_library(${name} STATIC ${sources})
   intro_headers(${name} ${folder})

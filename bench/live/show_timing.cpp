@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "intro/intro.h"
-#include "platform/live/live_machine.h"
+#include "machines/live/live_machine.h"
 
 namespace {
 

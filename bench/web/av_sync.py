@@ -2,7 +2,7 @@
 """Measures how the page's picture and sound keep time with each other and with the virtual
 machine, over whole shows in headless Chromium (fake audio output), and prints medians:
 
-  python3 bench/web/av_sync.py [--site build-web/site] [--reference build-test/tests/platform/web/web-reference]
+  python3 bench/web/av_sync.py [--site build-web/site] [--reference build-test/tests/machines/web/web-reference]
                                [--runs 3]
 
 Both are recorded on the page's one clock (performance.now()):
@@ -32,7 +32,7 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.dont_write_bytecode = True  # no compiled copies left in the source tree
-sys.path.insert(0, str(ROOT / "tests" / "platform" / "web"))
+sys.path.insert(0, str(ROOT / "tests" / "machines" / "web"))
 
 import intro_page  # noqa: E402
 import show_frames  # noqa: E402
@@ -157,7 +157,7 @@ def timeline(page, native):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", default=str(ROOT / "build-web" / "site"))
-    parser.add_argument("--reference", default=str(ROOT / "build-test" / "tests" / "platform" / "web" / "web-reference"))
+    parser.add_argument("--reference", default=str(ROOT / "build-test" / "tests" / "machines" / "web" / "web-reference"))
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     print(f"load average before: {os.getloadavg()}")

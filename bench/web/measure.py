@@ -33,7 +33,7 @@ import urllib.parse
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.dont_write_bytecode = True  # no compiled copies left in the source tree
-sys.path.insert(0, str(ROOT / "tests" / "platform" / "web"))
+sys.path.insert(0, str(ROOT / "tests" / "machines" / "web"))
 
 from browser import Browser  # noqa: E402
 from site_server import SiteServer  # noqa: E402

@@ -5,7 +5,7 @@ medians per engine:
 
   python3 bench/web/per_engine.py [--site build-web/site] [--engines chromium,firefox,webkit]
                                   [--runs 5] [--show-runs 3] [--cpu-seconds 15]
-                                  [--reference PATH]  (build-test/tests/platform/web/web-reference)
+                                  [--reference PATH]  (build-test/tests/machines/web/web-reference)
 
 - load to dialog: from navigation to the dialog's phase, and to the next animation frame
   (painted), from bench/web/probe.js, which the test server puts first into the page;
@@ -28,7 +28,7 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.dont_write_bytecode = True  # no compiled copies left in the source tree
-sys.path.insert(0, str(ROOT / "tests" / "platform" / "web"))
+sys.path.insert(0, str(ROOT / "tests" / "machines" / "web"))
 
 import engines  # noqa: E402
 import intro_page  # noqa: E402
@@ -153,7 +153,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--show-runs", type=int, default=3)
     parser.add_argument("--cpu-seconds", type=float, default=15)
-    reference = ROOT / "build-test" / "tests" / "platform" / "web" / "web-reference"
+    reference = ROOT / "build-test" / "tests" / "machines" / "web" / "web-reference"
     parser.add_argument("--reference", default=str(reference))
     args = parser.parse_args()
     site = pathlib.Path(args.site)

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/live/live_clock.h"
-#include "platform/live/quit_signal.h"
-#include "platform/live/quit_sleep.h"
+#include "machines/live/ending/quit_signal.h"
+#include "machines/live/ending/quit_sleep.h"
+#include "machines/live/live_clock.h"
 
 namespace {
 

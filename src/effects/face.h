@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace effects {
 

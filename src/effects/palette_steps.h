@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace effects {
 

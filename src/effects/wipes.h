@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace effects {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace intro {
 

@@ -3,8 +3,8 @@
 
 #include "core/state.h"
 #include "intro/dialog.h"
+#include "machine/machine.h"
 #include "music/player.h"
-#include "platform/machine.h"
 
 namespace intro {
 

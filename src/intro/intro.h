@@ -2,7 +2,7 @@
 #pragma once
 
 #include "intro/script.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace intro {
 

@@ -1,7 +1,7 @@
 // The run-time error exit of a failed file operation.
 #pragma once
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace intro {
 

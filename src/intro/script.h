@@ -7,8 +7,8 @@
 
 #include "core/state.h"
 #include "intro/waits.h"
+#include "machine/machine.h"
 #include "music/player.h"
-#include "platform/machine.h"
 
 namespace intro {
 

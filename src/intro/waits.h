@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "machine/machine.h"
 #include "music/position.h"
-#include "platform/machine.h"
 
 namespace intro {
 

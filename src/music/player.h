@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
+#include "machine/machine.h"
 #include "music/position.h"
 #include "music/song_renderer.h"
-#include "platform/machine.h"
 
 namespace music {
 

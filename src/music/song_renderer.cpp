@@ -4,7 +4,7 @@
 
 #include <libopenmpt/libopenmpt_version.h>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace music {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace platform {
 

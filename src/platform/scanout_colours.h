@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace platform {
 

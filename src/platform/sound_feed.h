@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "machine/machine.h"
 #include "platform/audible_position.h"
-#include "platform/machine.h"
 
 namespace platform {
 

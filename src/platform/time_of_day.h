@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/state.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace screen {
 

@@ -22,8 +22,8 @@
 #include <optional>
 
 #include "intro/intro.h"
+#include "machines/virtual/virtual_machine.h"
 #include "platform/scanout_hash.h"
-#include "platform/virtual/virtual_machine.h"
 #include "support/temp_dir.h"
 
 namespace {

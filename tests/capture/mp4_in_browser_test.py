@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "platform" / "web"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "machines" / "web"))
 
 import browser  # noqa: E402  (the shared Chromium driver of the browser tests)
 import site_server  # noqa: E402

@@ -7,7 +7,7 @@
 
 #include "core/random.h"
 #include "effects/dissolve.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "support/scene_rig.h"
 
 namespace {

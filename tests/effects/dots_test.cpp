@@ -7,7 +7,7 @@
 
 #include "effects/dots.h"
 #include "effects/sincos.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
 
 namespace {

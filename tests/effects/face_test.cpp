@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "effects/face.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
 #include "support/scene_rig.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/assets.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "support/scene_rig.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
 #include "support/scene_rig.h"
 

@@ -9,7 +9,7 @@
 #include "core/assets.h"
 #include "core/random.h"
 #include "effects/writer.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
 #include "support/scene_rig.h"
 

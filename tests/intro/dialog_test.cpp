@@ -9,7 +9,7 @@
 #include "core/assets.h"
 #include "core/exit.h"
 #include "intro/module_file_rig.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "support/files.h"
 #include "support/keys.h"
 #include "support/links.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "support/keys.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "core/assets.h"
 #include "core/exit.h"
 #include "intro/dialog.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 namespace intro_test {
 

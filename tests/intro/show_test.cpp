@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "intro/intro.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "support/keys.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 namespace {
 

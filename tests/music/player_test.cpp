@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "core/exit.h"
+#include "machines/virtual/virtual_machine.h"
 #include "music/mod_fixture.h"
-#include "platform/virtual/virtual_machine.h"
 #include "support/temp_dir.h"
 
 namespace {

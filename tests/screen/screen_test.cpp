@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/assets.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace support {
 

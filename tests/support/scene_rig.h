@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/state.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
 
 namespace support {

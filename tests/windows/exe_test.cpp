@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/live/pty_process.h"
-#include "platform/live/shown_picture.h"
-#include "platform/live/x_server.h"
+#include "machines/live/pty_process.h"
+#include "machines/live/shown_picture.h"
+#include "machines/live/x_server.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "intro/intro.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 int main() {
     platform::VirtualMachine vm({.keys = {{.kind = platform::Key::Kind::Byte, .byte = 'y'}},

@@ -14,7 +14,7 @@
 #include "capture/video_encoder.h"
 #include "core/random.h"
 #include "intro/intro.h"
-#include "platform/virtual/virtual_machine.h"
+#include "machines/virtual/virtual_machine.h"
 
 namespace capture {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture/output_file.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace capture {
 

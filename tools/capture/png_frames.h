@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace capture {
 

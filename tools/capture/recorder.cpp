@@ -1,7 +1,7 @@
 #include "capture/recorder.h"
 
+#include "machines/virtual/virtual_machine.h"
 #include "platform/scanout_hash.h"
-#include "platform/virtual/virtual_machine.h"
 
 namespace capture {
 

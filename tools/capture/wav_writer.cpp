@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace capture {
 namespace {

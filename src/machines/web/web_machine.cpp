@@ -1,0 +1,191 @@
+#include "machines/web/web_machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "machines/web/page_calls.h"
+#include "platform/retrace_timing.h"
+#include "platform/scanout_hash.h"
+
+namespace platform::web {
+namespace {
+
+constexpr Key kBreak{.kind = Key::Kind::Break, .byte = 0};
+
+}  // namespace
+
+WebMachine::WebMachine(PageSettings settings)
+    : settings_(std::move(settings)),
+      audio_(kPageSound, settings_.soundCheckFrames),
+      start_(web_now()) {
+    if (!settings_.problems.empty())
+        write(settings_.problems);
+}
+
+// Each wait first takes the scanouts of the retraces since the last one taken: the one the last
+// wait ended on shows what was drawn since, as do any that began while the program was busy.
+//
+// After a wait that ended between retraces (a pause, most delays) or the mode's opening, a
+// retrace wait leaves the retraces that began while the program was busy to its own frame: on
+// the virtual machine, where the work takes no time, it would end on the first of them, which
+// shows what is drawn after it. Taken at its start, they would show what was drawn since that
+// wait on its own, a picture the virtual machine never shows (at the mode's opening: the mode
+// with nothing drawn). A pause or a delay takes them at once, as retraces that pass within it on
+// the virtual machine show the screen as it stands.
+void WebMachine::waitRetrace() {
+    const Nanos now = elapsed();
+    if (endedOnRetrace_)
+        scanOutUpTo(currentRetrace(now));
+    sleepUntil(retraceStart(nextRetrace(now)), scannedRetrace_);
+    endedOnRetrace_ = true;
+}
+
+// A retrace that begins exactly as the delay ends is the program's next frame.
+void WebMachine::delay(std::uint32_t ms) {
+    const Nanos now = elapsed();
+    scanOutUpTo(currentRetrace(now));
+    const Nanos deadline = now + std::chrono::milliseconds(ms);
+    const std::int64_t atDeadline = currentRetrace(deadline);
+    endedOnRetrace_ = retraceStart(atDeadline) == deadline;
+    sleepUntil(deadline, endedOnRetrace_ ? atDeadline - 1 : atDeadline);
+}
+
+// A poll of the music position. Anything drawn because of it can be seen at the next retrace
+// at the earliest, so the next look is due just before that retrace begins: a row heard by then
+// lets the program's retrace wait end on that very retrace, as the virtual machine's quarter-
+// millisecond polls do, where a look at the retrace itself would cost the program a frame at
+// every wait on the music. The poll is no retrace wait: every retrace that has begun by the time
+// it returns shows the screen as it stands, as one passes through a poll on the virtual
+// machine, so what the program draws after it is seen together with whatever it draws up to its
+// next wait, never on its own.
+void WebMachine::pause() {
+    const Nanos now = elapsed();
+    scanOutUpTo(currentRetrace(now));
+    const Nanos deadline = retraceStart(nextRetrace(now + kPollLead)) - kPollLead;
+    sleepUntil(deadline, currentRetrace(deadline));
+    scanOutUpTo(currentRetrace(elapsed()));
+    endedOnRetrace_ = false;
+}
+
+void WebMachine::sleepUntil(Nanos deadline, std::int64_t lastPassed) {
+    for (;;) {
+        if (quitRequested())
+            throw QuitRequested{};
+        audio_.keepFed();
+        const Nanos now = elapsed();
+        scanOutUpTo(std::min(lastPassed, currentRetrace(now)));
+        if (now >= deadline) {
+            lastWaitEnd_ = deadline;
+            return;
+        }
+        const Nanos wake = std::min(deadline, now + WebAudio::kFeedInterval);
+        web_sleep_until(start_ + static_cast<double>(wake.count()) / 1e6);
+    }
+}
+
+WebMachine::Nanos WebMachine::elapsed() const {
+    return Nanos(std::llround((web_now() - start_) * 1e6));
+}
+
+void WebMachine::scanOutUpTo(std::int64_t retrace) {
+    if (retrace <= scannedRetrace_)
+        return;
+    if (graphics_) {
+        if (picture_.show(screen_))
+            web_picture_waiting();
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
+        for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
+            web_scanout_taken(static_cast<double>(k), hash);
+    }
+    scannedRetrace_ = retrace;
+}
+
+std::optional<std::string> WebMachine::graphicsMode() {
+    screen_.pixels.fill(0);
+    screen_.colours.fill(0);
+    if (web_graphics_mode(1) == 0)
+        return "the page cannot draw on its canvas";
+    if (picture_.show(screen_))
+        web_picture_waiting();
+    // The first retrace to show the mode is the next to begin, as on the virtual machine: the
+    // one under way began on the console, and the program has yet to draw anything.
+    scannedRetrace_ = currentRetrace(elapsed());
+    endedOnRetrace_ = false;
+    graphics_ = true;
+    return std::nullopt;
+}
+
+// The retraces of the last frame are taken; after a wait that ended between retraces, none has
+// begun by the mode's end on the virtual machine.
+void WebMachine::textMode() {
+    if (!graphics_)
+        return;
+    if (endedOnRetrace_)
+        scanOutUpTo(currentRetrace(elapsed()));
+    graphics_ = false;
+    web_graphics_mode(0);
+    console_.clear();
+    showConsole();
+}
+
+void WebMachine::setColours(std::span<const std::uint8_t, kColourTableBytes> table) {
+    std::ranges::copy(table, screen_.colours.begin());
+}
+
+void WebMachine::write(std::string_view text) {
+    console_.write(text);
+    showConsole();
+}
+
+void WebMachine::writeError(std::string_view line) {
+    const std::string text(line);
+    web_log(/*warning=*/1, text.c_str());
+    write(text + "\n");
+}
+
+void WebMachine::showConsole() {
+    const std::string text = console_.text();
+    web_console_show(text.data(), static_cast<int>(text.size()));
+}
+
+Key WebMachine::readKey() {
+    const int key = web_read_key();
+    lastWaitEnd_ = elapsed();
+    if (key < 0)
+        return kBreak;
+    return {.kind = Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)};
+}
+
+std::optional<std::string> WebMachine::env(std::string_view name) {
+    if (name == "ULTRASND")
+        return settings_.ultrasnd;
+    return std::nullopt;
+}
+
+TimeOfDay WebMachine::timeOfDay() {
+    if (settings_.timeOfDay)
+        return *settings_.timeOfDay;
+    const std::uint32_t packed = web_time_of_day();
+    return {.hours = static_cast<std::uint8_t>(packed >> 24),
+            .minutes = static_cast<std::uint8_t>(packed >> 16),
+            .seconds = static_cast<std::uint8_t>(packed >> 8),
+            .hundredths = static_cast<std::uint8_t>(packed)};
+}
+
+// The work since the last wait (loading the module, above all: tens of milliseconds in the page)
+// takes no time on the virtual machine, where the sound starts as that wait ends. Sound without
+// an output starts then too, so the music is where the virtual machine's is; an output can only
+// start playing now.
+void WebMachine::startAudio(AudioPull pull, AudioOutput output) {
+    audio_.start(std::move(pull), output, start_ + static_cast<double>(lastWaitEnd_.count()) / 1e6);
+}
+
+bool WebMachine::quitRequested() {
+    return web_quit_requested() != 0;
+}
+
+}  // namespace platform::web

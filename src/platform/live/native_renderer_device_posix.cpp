@@ -1,9 +1,0 @@
-#include "platform/live/native_renderer_device.h"
-
-namespace platform::live {
-
-std::string nativeRendererDevice(SDL_Renderer*) {
-    return {};
-}
-
-}  // namespace platform::live

@@ -1,0 +1,346 @@
+// The real program in a real window (a private X server), answered through a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "core/assets.h"
+#include "machines/live/pty_process.h"
+#include "machines/live/shown_picture.h"
+#include "machines/live/x_server.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using live_test::expectPictureShown;
+using live_test::Image;
+using live_test::PtyProcess;
+using live_test::XServer;
+
+constexpr const char* kQuestion = "(Y/N)";
+constexpr const char* kPortPrompt = "X must be between 1-6.";
+constexpr const char* kFarewell = " Thanx for watching!! Don't take this intro too seriously!";
+
+// The private display, silent sound. Under the leak checker of a sanitized build the window
+// system's libraries (message bus, GL driver) keep allocations past exit that are not ours.
+PtyProcess::Environment windowEnvironment(const XServer& server) {
+    return {{"DISPLAY", server.name()},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"LSAN_OPTIONS", "detect_leaks=0"}};
+}
+
+enum class Ending { WindowClosed, WindowDestroyed, Terminated, InterruptedOverAndOver };
+
+const char* describe(Ending ending) {
+    switch (ending) {
+        case Ending::WindowClosed:
+            return "window closed";
+        case Ending::WindowDestroyed:
+            return "window destroyed from outside";
+        case Ending::Terminated:
+            return "SIGTERM";
+        case Ending::InterruptedOverAndOver:
+            return "SIGINT, five times";
+    }
+    return "";
+}
+
+TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    for (const Ending ending : {Ending::WindowClosed, Ending::WindowDestroyed, Ending::Terminated,
+                                Ending::InterruptedOverAndOver}) {
+        SCOPED_TRACE(describe(ending));
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+        ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+        intro.type("n");
+        ASSERT_TRUE(intro.waitFor(kPortPrompt, 2s)) << intro.output();
+        intro.type("2");
+        const std::optional<::Window> window = server.findWindow("intro", 5s);
+        ASSERT_TRUE(window.has_value()) << intro.output();
+        std::this_thread::sleep_for(1s);
+        expectPictureShown(server.screenshot());
+
+        switch (ending) {
+            case Ending::WindowClosed:
+                ASSERT_TRUE(server.closeWindow(*window));
+                break;
+            case Ending::WindowDestroyed:
+                ASSERT_TRUE(server.destroyWindow(*window));
+                break;
+            case Ending::Terminated:
+                ::kill(intro.pid(), SIGTERM);
+                break;
+            case Ending::InterruptedOverAndOver:
+                for (int i = 0; i < 5; ++i) {
+                    ::kill(intro.pid(), SIGINT);
+                    std::this_thread::sleep_for(2ms);
+                }
+                break;
+        }
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_NE(intro.output().find(std::string(kFarewell) + "\r\n"), std::string::npos)
+            << intro.output();
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// Starts the show's dialog on `server` and answers it; the window is about to open.
+void answerDialog(PtyProcess& intro) {
+    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+    intro.type("n");
+    ASSERT_TRUE(intro.waitFor(kPortPrompt, 2s)) << intro.output();
+    intro.type("2");
+}
+
+// A window system that stops answering, or goes away: the program still ends soon, with the
+// terminal restored and the module file removed, and says why.
+TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    enum class Trouble { FrozenAtTheQuestion, KilledAtTheQuestion, KilledDuringTheShow };
+    struct Case {
+        Trouble trouble;
+        bool terminated;  // SIGTERM once the window's opening hangs
+        const char* what;
+        const char* says;
+        std::chrono::seconds within;  // of the signal, or of the window's opening
+    };
+    const Case cases[] = {
+        {Trouble::FrozenAtTheQuestion, true, "frozen at the question, then SIGTERM",
+         "the display does not respond", 5s},
+        // The program's own wait for the window has a limit (10 s) too.
+        {Trouble::FrozenAtTheQuestion, false, "frozen at the question, no signal",
+         "the display does not respond", 13s},
+        {Trouble::KilledAtTheQuestion, false, "killed at the question",
+         "the connection to the display was lost", 5s},
+        {Trouble::KilledDuringTheShow, false, "killed during the show",
+         "the connection to the display was lost", 5s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XServer server;
+        ASSERT_TRUE(server.running());
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+        if (c.trouble == Trouble::KilledDuringTheShow) {
+            answerDialog(intro);
+            ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+            server.kill();
+        } else {
+            ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+            std::this_thread::sleep_for(300ms);  // connected meanwhile
+            if (c.trouble == Trouble::FrozenAtTheQuestion)
+                server.freeze();
+            else
+                server.kill();
+            answerDialog(intro);  // the module file is written, then the window is asked for
+            ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
+        }
+        if (c.terminated) {
+            std::this_thread::sleep_for(300ms);  // the window's opening hangs
+            ::kill(intro.pid(), SIGTERM);
+        }
+        const auto start = PtyProcess::Clock::now();
+        const std::optional<int> code = intro.waitExit(20s);
+        EXPECT_LT(PtyProcess::Clock::now() - start, c.within);
+        EXPECT_NE(code, 0);
+        EXPECT_NE(intro.output().find(c.says), std::string::npos) << intro.output();
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// The window's picture as drawn by the renderer (OpenGL, here on Mesa's software rasteriser,
+// since SDL_RENDER_DRIVER names it) and as drawn without one (the choice when no renderer has a
+// GPU): the same pixels, the picture's own.
+TEST(LiveWindow, DrawingWithoutAGpuShowsTheSamePixelsAsTheRenderer) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    std::vector<Image> shots;
+    for (const bool renderer : {true, false}) {
+        SCOPED_TRACE(renderer ? "renderer" : "window memory");
+        support::TempDir directory;
+        PtyProcess::Environment environment = windowEnvironment(server);
+        environment["INTRO_DEBUG"] = "1";
+        if (renderer)
+            environment["SDL_RENDER_DRIVER"] = "opengl";
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+        answerDialog(intro);
+        ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+        std::this_thread::sleep_for(1s);  // the picture, before the first blink
+        shots.push_back(server.screenshot());
+        ::kill(intro.pid(), SIGTERM);
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_NE(intro.output().find(renderer ? "drawing with the renderer opengl"
+                                               : "drawing into the window's memory"),
+                  std::string::npos)
+            << intro.output();
+        expectPictureShown(shots.back());
+    }
+    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shots[0].pixels.size(); ++i)
+        differing += near(shots[0].pixels[i], shots[1].pixels[i]) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+}
+
+// A hang-up or quit signal just as the show starts, while the module file exists: the same
+// ending as SIGTERM, the file removed, the terminal restored.
+TEST(LiveWindow, AHangUpAsTheShowStartsLeavesNothingBehind) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal == SIGHUP ? "SIGHUP" : "SIGQUIT");
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+        answerDialog(intro);
+        ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
+        ::kill(intro.pid(), signal);
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// With the card answered, the sound drivers that cannot open a device (ALSA asked for a card
+// that is not there, PipeWire without a server: no XDG_RUNTIME_DIR, as in a root shell) and the
+// one that announces itself (writing to a file): the terminal shows the intro's own text alone,
+// with one line of its own saying when the music cannot be heard, and none of the libraries'.
+TEST(LiveWindow, OnlyTheIntrosOwnTextReachesTheTerminalWhateverTheSoundDriver) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    const std::string kNoSound =
+        "\r\nintro: no sound device can be opened; the music cannot be heard\r\n";
+    struct Case {
+        PtyProcess::Environment driver;
+        std::string says;  // after "Decompressing..", before the text mode clears the terminal
+    };
+    const support::TempDir elsewhere;
+    const std::filesystem::path soundFile = elsewhere.path() / "sound.raw";
+    const Case cases[] = {
+        {{{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "NoSuchCard"}}, kNoSound},
+        {{{"SDL_AUDIODRIVER", "pipewire"}, {"PIPEWIRE_DEBUG", std::nullopt}}, kNoSound},
+        {{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile.string()}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.driver.at("SDL_AUDIODRIVER"));
+        support::TempDir directory;
+        PtyProcess::Environment environment = windowEnvironment(server);
+        for (const auto& [name, value] : c.driver)
+            environment[name] = value;
+        environment["XDG_RUNTIME_DIR"] = std::nullopt;
+        environment["ULTRASND"] = "220";
+        std::error_code ignored;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+        ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+        intro.type("y");
+        ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
+        if (c.says.empty()) {  // the sound is on its way to the file
+            const auto until = PtyProcess::Clock::now() + 5s;
+            while (std::filesystem::file_size(soundFile, ignored) == 0 &&
+                   PtyProcess::Clock::now() < until)
+                std::this_thread::sleep_for(20ms);
+            EXPECT_GT(std::filesystem::file_size(soundFile, ignored), 0u);
+        } else {
+            EXPECT_TRUE(intro.waitFor(c.says, 5s)) << intro.output();
+        }
+        ::kill(intro.pid(), SIGTERM);
+        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_EQ(intro.output(),
+                  "\r\nHave you got GUS installed in your computer? (Y/N)"
+                  "\r\nDecompressing.." +
+                      c.says + "\x1b[2J\x1b[H\r\n" + kFarewell + "\r\n\r\n");
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// Alt+Enter sent every 30 ms, with no window manager to answer the fullscreen toggle: the show
+// still ends at once when asked to.
+TEST(LiveWindow, AnAltEnterStormDoesNotHoldUpTheEnd) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    support::TempDir directory;
+    PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+    answerDialog(intro);
+    const std::optional<::Window> window = server.findWindow("intro", 5s);
+    ASSERT_TRUE(window.has_value()) << intro.output();
+    std::atomic<bool> storming{true};
+    std::thread storm([&] {
+        while (storming.load()) {
+            server.pressAltEnter(*window);
+            std::this_thread::sleep_for(30ms);
+        }
+    });
+    std::this_thread::sleep_for(1500ms);
+    ::kill(intro.pid(), SIGTERM);
+    const auto start = PtyProcess::Clock::now();
+    const std::optional<int> code = intro.waitExit(10s);
+    const auto took = PtyProcess::Clock::now() - start;
+    storming.store(false);
+    storm.join();
+    EXPECT_EQ(code, 0) << intro.output();
+    EXPECT_LT(took, 1s);
+    EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
+}
+
+// A display number that no X server holds: no socket stands for it.
+std::string deadDisplay() {
+    int number = 199;
+    while (::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+        ++number;
+    return ":" + std::to_string(number);
+}
+
+// No display named, or one that does not answer: the program says so in its own words before it
+// asks anything, and writes nothing.
+TEST(LiveWindow, WithoutADisplayTheProgramSaysSoBeforeTheDialog) {
+    const std::string dead = deadDisplay();
+    struct Case {
+        const char* what;
+        std::optional<std::string> display;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"none named", std::nullopt,
+         "intro: cannot open a window: no display was found (DISPLAY and WAYLAND_DISPLAY are "
+         "not set)\r\n"},
+        {"one that does not answer", dead,
+         "intro: cannot open a window: the display \"" + dead + "\" (DISPLAY) does not answer\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::TempDir directory;
+        PtyProcess intro(
+            INTRO_BINARY, directory.path().string(),
+            {{"DISPLAY", c.display},
+             {"WAYLAND_DISPLAY", std::nullopt},
+             {"XDG_RUNTIME_DIR", std::nullopt},  // where a default Wayland socket lives
+             {"SDL_VIDEODRIVER", std::nullopt},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"LSAN_OPTIONS", "detect_leaks=0"}});  // the message bus's, at exit
+        EXPECT_EQ(intro.waitExit(5s), 1) << intro.output();
+        EXPECT_EQ(intro.output(), c.says);
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+}  // namespace
