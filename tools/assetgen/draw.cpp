@@ -1,4 +1,4 @@
-#include "draw.h"
+#include "assetgen/draw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "blocks.h"
+#include "assetgen/blocks.h"
 
 namespace assetgen {
 namespace {

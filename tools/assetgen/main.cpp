@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "blocks.h"
-#include "preview.h"
+#include "assetgen/blocks.h"
+#include "assetgen/preview.h"
 
 namespace {
 

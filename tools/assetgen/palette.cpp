@@ -5,7 +5,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "blocks.h"
+#include "assetgen/blocks.h"
 
 namespace assetgen {
 namespace {

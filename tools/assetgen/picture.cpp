@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "assetgen/picture.h"
 
 namespace assetgen {
 

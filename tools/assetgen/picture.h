@@ -2,8 +2,8 @@
 // eye and tongue sprites are cut from drawings of the same picture with the face changed.
 #pragma once
 
-#include "blocks.h"
-#include "picture_canvas.h"
+#include "assetgen/blocks.h"
+#include "assetgen/picture_canvas.h"
 
 namespace assetgen {
 

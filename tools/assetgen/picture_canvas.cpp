@@ -1,4 +1,4 @@
-#include "picture_canvas.h"
+#include "assetgen/picture_canvas.h"
 
 #include <array>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "blocks.h"
-#include "draw.h"
+#include "assetgen/blocks.h"
+#include "assetgen/draw.h"
 
 namespace assetgen {
 

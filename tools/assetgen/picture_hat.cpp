@@ -2,7 +2,7 @@
 // lit from the upper left. Its upper edges are outlined in its own dark brown, its lower edges
 // in black like the head.
 
-#include "picture_parts.h"
+#include "assetgen/picture_parts.h"
 
 namespace assetgen {
 namespace {

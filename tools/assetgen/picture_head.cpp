@@ -1,7 +1,7 @@
 // The cartoon head: a white face in profile looking right, round black ears, two eyes and a
 // black nose; the mouth and the hat are drawn by their own files.
-#include "picture.h"
-#include "picture_parts.h"
+#include "assetgen/picture.h"
+#include "assetgen/picture_parts.h"
 
 namespace assetgen {
 namespace {

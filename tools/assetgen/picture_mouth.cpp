@@ -2,7 +2,7 @@
 // first down to the right and then, stretched further, curling down to the left.
 #include <functional>
 
-#include "picture_parts.h"
+#include "assetgen/picture_parts.h"
 
 namespace assetgen {
 namespace {

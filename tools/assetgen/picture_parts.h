@@ -1,8 +1,8 @@
 // The pieces of the head, drawn in this order by drawHead: face, ears, eyes, nose, mouth, hat.
 #pragma once
 
-#include "draw.h"
-#include "picture_canvas.h"
+#include "assetgen/draw.h"
+#include "assetgen/picture_canvas.h"
 
 namespace assetgen {
 

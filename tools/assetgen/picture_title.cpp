@@ -2,7 +2,7 @@
 // drop shadow and shaded lower-right rims.
 #include <string_view>
 
-#include "picture.h"
+#include "assetgen/picture.h"
 
 namespace assetgen {
 namespace {

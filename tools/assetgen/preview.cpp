@@ -1,12 +1,12 @@
 // Previews of the picture and the sprites: the picture enlarged (also to a 4:3 screen), each
 // sprite enlarged, the picture with each sprite pasted in place and a close-up of the head.
-#include "preview.h"
+#include "assetgen/preview.h"
 
 #include <array>
 #include <string>
 
+#include "assetgen/picture.h"
 #include "common/png.h"
-#include "picture.h"
 
 namespace assetgen {
 namespace {

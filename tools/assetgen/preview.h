@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "blocks.h"
+#include "assetgen/blocks.h"
 
 namespace assetgen {
 

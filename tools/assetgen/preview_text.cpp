@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "assetgen/preview.h"
 #include "common/png.h"
-#include "preview.h"
 
 namespace assetgen {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "blocks.h"
-#include "song_format.h"
-#include "song_notation.h"
-#include "synth.h"
+#include "assetgen/blocks.h"
+#include "assetgen/song_format.h"
+#include "assetgen/song_notation.h"
+#include "assetgen/synth.h"
 
 namespace assetgen {
 namespace {

@@ -1,4 +1,4 @@
-#include "song_format.h"
+#include "assetgen/song_format.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "blocks.h"
+#include "assetgen/blocks.h"
 
 namespace assetgen::mod {
 

@@ -1,4 +1,4 @@
-#include "song_notation.h"
+#include "assetgen/song_notation.h"
 
 #include <algorithm>
 #include <charconv>

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "song_format.h"
+#include "assetgen/song_format.h"
 
 namespace assetgen::mod {
 

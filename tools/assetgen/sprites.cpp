@@ -1,5 +1,5 @@
 // The eye and tongue sprites, cut from drawings of the picture with the face changed.
-#include "picture.h"
+#include "assetgen/picture.h"
 
 namespace assetgen {
 namespace {

@@ -1,4 +1,4 @@
-#include "synth.h"
+#include "assetgen/synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "blocks.h"
+#include "assetgen/blocks.h"
 
 namespace assetgen {
 namespace {
