@@ -34,6 +34,17 @@ private_apt() {
     "$@"
 }
 
+# How the web and Windows builds configure libopenmpt: only what the intro uses, the library
+# itself as a static archive, without compressed-module and MP3/Ogg support, without the player,
+# examples, tests and documentation.
+# shellcheck disable=SC2034  # used by the scripts that source this one
+libopenmpt_configuration=(
+  --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests
+  --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis
+  --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio
+  --without-sndfile --without-flac
+)
+
 # The source package that the installed binary package $1 was built from, as PACKAGE=VERSION for
 # fetch_debian_source: a binary rebuilt without a change of its source (version 1.2-3+b1) comes
 # from the source of version 1.2-3, the only one the archive holds.

@@ -26,9 +26,8 @@ mkdir -p "$web_cache_root"
 work="$(mktemp -d "$web_cache_root/build.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# Only what the intro uses: the library itself, without compressed-module and MP3/Ogg support,
-# without the player, examples, tests and documentation. The compiler's output goes to a log,
-# shown when the build fails.
+# The library as the intro uses it (libopenmpt_configuration). The compiler's output goes to a
+# log, shown when the build fails.
 build_library() {
   local source log="$work/build.log"
   source="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libopenmpt-*' | head -n 1)"
@@ -36,10 +35,7 @@ build_library() {
   if ! (
     cd "$source"
     emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" \
-      --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
-      --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
-      --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio \
-      --without-sndfile --without-flac CXXFLAGS="-Os -fexceptions" CFLAGS="-Os"
+      "${libopenmpt_configuration[@]}" CXXFLAGS="-Os -fexceptions" CFLAGS="-Os"
     emmake make -j 8
     make install DESTDIR="$work/stage"
   ) >"$log" 2>&1; then

@@ -59,8 +59,7 @@ build_sdl2() {
   logged "$source" env DESTDIR="$stage" cmake --install build
 }
 
-# libopenmpt as for the web: the library itself, without compressed-module and MP3/Ogg support,
-# without the player, examples, tests and documentation.
+# libopenmpt as for the web (libopenmpt_configuration).
 build_libopenmpt() {
   local source
   fetch_debian_source "$apt_dir" "$work" "$(debian_source_of libopenmpt-dev)"
@@ -69,10 +68,7 @@ build_libopenmpt() {
   logged "$source" ./configure --host="$mingw" --prefix="$prefix" \
     CC="$mingw-gcc-posix" CXX="$mingw-g++-posix" AR="$mingw-gcc-ar-posix" \
     RANLIB="$mingw-gcc-ranlib-posix" \
-    --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
-    --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
-    --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio \
-    --without-sndfile --without-flac CXXFLAGS="-O2" CFLAGS="-O2"
+    "${libopenmpt_configuration[@]}" CXXFLAGS="-O2" CFLAGS="-O2"
   logged "$source" make -j 8
   logged "$source" make install DESTDIR="$stage"
 }
