@@ -20,8 +20,10 @@
 // setpalette, pset, line, makebanks, fadestep, calcsincos, draweye, drawtongue, writeline,
 // dissolvegrid, calc3d, dotheheilutus (waving), drawcube, the music waits waitstart, waitpos,
 // waitahead and waitchanges, script and ending; its player's Play, Position and Stop are the
-// methods `play`, `position` and `stop`. Every other name follows the naming rule in
-// CONTRIBUTING.md.
+// methods `play`, `position` and `stop`. So do its data blocks (graffat, fontti, silmat, kielet,
+// piisi, tekstit) and the pieces it reads from them (intromk the picture, intropal its palette,
+// introfnt the font, eclosed and eopen the eyes, kieli a tongue frame, tune the module), in
+// core/assets.h. Every other name follows the naming rule in CONTRIBUTING.md.
 #pragma once
 
 #include <array>
