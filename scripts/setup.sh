@@ -31,6 +31,7 @@ test_packages=(
 ci_packages=(
   clang-format                                # the format check
   shellcheck nodejs                           # the scripts' check, the page's JavaScript syntax
+  pyflakes3                                   # the Python scripts' check
   debootstrap                                 # the test command in a root of the other release
 )
 windows_packages=(

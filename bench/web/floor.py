@@ -20,7 +20,6 @@ import pathlib
 import shutil
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True  # no compiled copies left in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))

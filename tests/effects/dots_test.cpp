@@ -9,6 +9,7 @@
 #include "effects/sincos.h"
 #include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
+#include "support/run_limit.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ const DotRun& dotRun() {
                 for (int x : {10, 11})
                     r.colour2InColumns10And11 |= scanout.pixels[y * 320 + x] == 2;
         };
-        platform::VirtualMachine vm(std::move(config));
+        support::LimitedMachine machine(std::move(config));
+        platform::VirtualMachine& vm = machine.vm;
         (void)vm.graphicsMode();
         vm.waitRetrace();  // the frame before the scene: its scanout is taken at frame 1's wait
         for (int y = 0; y < 200; ++y)
@@ -171,6 +173,7 @@ TEST(DotObject, TurnsTheMAboutItsOriginOnThePanel) {
     };
     const DotRun& run = dotRun();
     for (const Case& c : cases) {
+        ASSERT_LE(c.frame, std::ssize(run.records)) << "frame " << c.frame << " never ran";
         const FrameRecord& computed = run.records[c.frame - 1];  // as the frame waits
         std::set<Pixel> projected;
         for (int i = 1; i <= 26; ++i)

@@ -10,6 +10,7 @@
 #include "effects/sincos.h"
 #include "machines/virtual/virtual_machine.h"
 #include "screen/screen.h"
+#include "support/run_limit.h"
 
 namespace {
 
@@ -129,12 +130,18 @@ FigureRun runFigure(std::uint8_t (*backdrop)(int x, int y)) {
     }
     std::int64_t start = 0;
     bool sceneOver = false;
+    bool unrecordedShown = false;  // a frame shown without its record: the run fails, once
     platform::VirtualConfig config;
     // The scanout of frame k's retrace is taken as frame k + 1 waits for its own: it shows frame
     // k's lines and colours, while the values are those frame k + 1 projected.
     config.onScanout = [&](std::int64_t retrace, const platform::Scanout& scanout) {
         const std::int64_t frame = retrace - start;
-        if (frame >= 1) {
+        if (frame > std::ssize(run.records)) {
+            if (!unrecordedShown)
+                ADD_FAILURE() << "frame " << frame << " shown, " << run.records.size()
+                              << " recorded";
+            unrecordedShown = true;
+        } else if (frame >= 1) {
             run.records[frame - 1].cube = shownColour(scanout, 15);
             run.records[frame - 1].wave = shownColour(scanout, 14);
         }
@@ -145,7 +152,8 @@ FigureRun runFigure(std::uint8_t (*backdrop)(int x, int y)) {
         const core::State& s = *state;
         run.records.push_back({s.kx, s.ky, s.kz, s.i, {}, {}, s.rx, s.ry});
     };
-    platform::VirtualMachine vm(std::move(config));
+    support::LimitedMachine machine(std::move(config));
+    platform::VirtualMachine& vm = machine.vm;
     (void)vm.graphicsMode();
     vm.waitRetrace();  // the frame before the scene: its scanout is taken as frame 1 waits
     for (int y = 0; y < 200; ++y)

@@ -149,7 +149,7 @@ TEST(WriterReveal, RevealsEachPositionOnceInTheGeneratorsFirstHitOrder) {
 
         platform::VirtualMachine* machine = nullptr;
         std::vector<std::set<int>> inkedPerFrame;
-        platform::VirtualMachine vm({.onScanout = [&](std::int64_t, const platform::Scanout& s) {
+        support::LimitedMachine rig({.onScanout = [&](std::int64_t, const platform::Scanout& s) {
             std::set<int> positions;
             for (int k = 0; k < 64000; ++k)
                 if (s.pixels[k] == kColour)
@@ -157,6 +157,7 @@ TEST(WriterReveal, RevealsEachPositionOnceInTheGeneratorsFirstHitOrder) {
             inkedPerFrame.push_back(positions);
             machine->frameBuffer().fill(0);
         }});
+        platform::VirtualMachine& vm = rig.vm;
         machine = &vm;
         (void)vm.graphicsMode();
         vm.waitRetrace();  // the frame the line begins in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,7 +34,7 @@ constexpr std::string_view kPortText =
     "(2x0h x=2 220h) X must be between 1-6.\n\n";
 
 struct DialogCase {
-    const char* name;
+    std::string name;
     std::vector<Key> keys;
     std::map<std::string, std::string> environment;
     std::string console;  // everything printed by the question and the port choice
@@ -41,6 +42,10 @@ struct DialogCase {
     bool gushere;
     std::uint16_t xhc;
 };
+// A failure names its case.
+void PrintTo(const DialogCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DialogTranscript : public testing::TestWithParam<DialogCase> {};
 
@@ -109,6 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"InputEndsAtQuestion", {}, {}, q, 1, false, 0},
         DialogCase{"InputEndsAtPort", typed("N9"), {}, q + std::string(kPortText), 1, false, 0}),
     [](const auto& test) { return test.param.name; });
+
+// Keys that a loose reading of an answer would take: Enter (either line end), space, Escape,
+// the zero byte and 0xFF, and the answers with the top bit set. Each is typed at the question,
+// which asks again, and at the port, which passes over it.
+std::vector<DialogCase> otherKeyCases() {
+    const std::uint8_t keys[] = {'\r', '\n',       ' ',        0x1b,       0x00,
+                                 0xff, 'Y' | 0x80, 'y' | 0x80, 'N' | 0x80, '3' | 0x80};
+    std::vector<DialogCase> cases;
+    for (const std::uint8_t key : keys) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Key%02X", key);
+        cases.push_back({name,
+                         {{.byte = key}, {.byte = 'N'}, {.byte = key}, {.byte = '4'}},
+                         kCard,
+                         q + q + std::string(kPortText),
+                         -1,
+                         false,
+                         0x240});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherKeys, DialogTranscript, testing::ValuesIn(otherKeyCases()),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(Dialog, InputEndingSaysSoOnTheErrorStream) {
     platform::VirtualMachine vm;

@@ -7,6 +7,7 @@
 
 #include "machines/virtual/virtual_machine.h"
 #include "support/keys.h"
+#include "support/run_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,8 +20,9 @@ using support::typed;
 TEST(Intro, AnExistingXIsLeftAsItWasAndNothingElseRemains) {
     support::TempDir dir;
     { std::ofstream(dir.path() / "x") << "someone's notes"; }
-    platform::VirtualMachine vm(
+    support::LimitedMachine machine(
         {.keys = typed("n4"), .directory = dir.path().string(), .recordScanouts = false});
+    platform::VirtualMachine& vm = machine.vm;
     EXPECT_EQ(intro::runIntro(vm), 0);
     std::ifstream in(dir.path() / "x");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
@@ -57,10 +59,11 @@ TEST(Intro, TheCardIsHeardAndAPortGivenByHandIsNot) {
 
 TEST(Intro, AFailedDeletionIsNotReportedAndLeavesTheOneByteFile) {
     support::TempDir dir;
-    platform::VirtualMachine vm({.keys = typed("n2"),
-                                 .directory = dir.path().string(),
-                                 .fileFaults = {{platform::FileOperation::Remove, "x", 5}},
-                                 .recordScanouts = false});
+    support::LimitedMachine machine({.keys = typed("n2"),
+                                     .directory = dir.path().string(),
+                                     .fileFaults = {{platform::FileOperation::Remove, "x", 5}},
+                                     .recordScanouts = false});
+    platform::VirtualMachine& vm = machine.vm;
     EXPECT_EQ(intro::runIntro(vm), 0);
     EXPECT_TRUE(vm.console().ends_with(kFarewell));
     std::ifstream in(dir.path() / "x", std::ios::binary);

@@ -13,6 +13,7 @@
 #include "intro/intro.h"
 #include "machines/virtual/virtual_machine.h"
 #include "support/keys.h"
+#include "support/run_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -42,10 +43,12 @@ struct ShowRun {
 
 ShowRun runShow(std::vector<platform::Key> keys, int extraRetracesPerFrame = 0) {
     support::TempDir dir;
-    VirtualMachine vm({.keys = std::move(keys),
-                       .timeOfDay = {.hours = 21, .minutes = 30, .seconds = 15, .hundredths = 42},
-                       .directory = dir.path().string(),
-                       .extraRetracesPerFrame = extraRetracesPerFrame});
+    support::LimitedMachine machine(
+        {.keys = std::move(keys),
+         .timeOfDay = {.hours = 21, .minutes = 30, .seconds = 15, .hundredths = 42},
+         .directory = dir.path().string(),
+         .extraRetracesPerFrame = extraRetracesPerFrame});
+    VirtualMachine& vm = machine.vm;
     ShowRun run;
     run.exitCode = intro::runIntro(vm, [&](const intro::Step& step, const core::State& state,
                                            music::Position song) {
@@ -80,15 +83,17 @@ TEST(Show, EveryStepTakesTheTimeItsPaceDeclares) {
     for (std::size_t k = 0; k < all.size(); ++k) {
         const intro::Step& step = all[k];
         const std::string_view next = k + 1 < all.size() ? all[k + 1].name : intro::kEnding.name;
-        const StepRecord& begin = steps.find(step.name)->second;
-        const StepRecord& end = steps.find(next)->second;
+        const auto begin = steps.find(step.name), end = steps.find(next);
+        ASSERT_TRUE(begin != steps.end() && end != steps.end())
+            << step.name << " or the step after it never began";
         if (step.pace.music)
             continue;  // until a row of the song: the time line below checks these
         const std::int64_t pause = step.pace.delay_ms * VirtualMachine::kUnitsPerSecond / 1000;
         if (step.pace.frames == 0)
-            EXPECT_EQ(end.time, begin.time + pause) << step.name;
+            EXPECT_EQ(end->second.time, begin->second.time + pause) << step.name;
         else
-            EXPECT_EQ(end.retrace - (begin.time + pause) / kUnitsPerRetrace, step.pace.frames)
+            EXPECT_EQ(end->second.retrace - (begin->second.time + pause) / kUnitsPerRetrace,
+                      step.pace.frames)
                 << step.name;
     }
 }

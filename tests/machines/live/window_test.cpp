@@ -12,6 +12,7 @@
 #include "machines/live/shown_picture.h"
 #include "machines/live/x_server.h"
 #include "support/temp_dir.h"
+#include "support/thread_sanitizer.h"
 
 namespace {
 
@@ -150,7 +151,9 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
         }
         const auto start = PtyProcess::Clock::now();
         const std::optional<int> code = intro.waitExit(20s);
-        EXPECT_LT(PtyProcess::Clock::now() - start, c.within);
+        if (!support::kThreadSanitizer) {
+            EXPECT_LT(PtyProcess::Clock::now() - start, c.within);
+        }
         EXPECT_NE(code, 0);
         EXPECT_NE(intro.output().find(c.says), std::string::npos) << intro.output();
         const termios after = intro.settings();
@@ -298,7 +301,9 @@ TEST(LiveWindow, AnAltEnterStormDoesNotHoldUpTheEnd) {
     storming.store(false);
     storm.join();
     EXPECT_EQ(code, 0) << intro.output();
-    EXPECT_LT(took, 1s);
+    if (!support::kThreadSanitizer) {
+        EXPECT_LT(took, 1s);
+    }
     EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
 }
 
