@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Runs the README's test command for the commit checked out here in a Debian root of another
-# release, as a new machine of that release meets it:
-#   .ci/in-debian-root.sh RELEASE [ARGS]   e.g. `.ci/in-debian-root.sh trixie -- -LE slow`
-# ARGS go to ./test.sh. The root (a minimal debootstrap from the machine's own Debian mirror,
-# with git) is made once and kept under ${XDG_CACHE_HOME:-~/.cache}/intro/roots/RELEASE, with
-# the packages the test command installs in it and its own ~/.cache/intro (the libraries built
-# for WebAssembly and Windows, the wine prefix). The project in it is a fresh clone of this
-# commit on every run, and the test command runs there as root in private mount and process
-# namespaces, with a clean environment: whatever it starts ends with it. Run as root.
+# Runs a command of the project (by default the README's test command) for the commit checked
+# out here in a Debian root of another release, as a new machine of that release meets it:
+#   .ci/in-debian-root.sh RELEASE [COMMAND [ARGS]]   e.g. `.ci/in-debian-root.sh trixie ./test.sh`
+# The root (a minimal debootstrap from the machine's own Debian mirror, with git) is made once
+# and kept under ${XDG_CACHE_HOME:-~/.cache}/intro/roots/RELEASE, with the packages the test
+# command installs in it and its own ~/.cache/intro (the libraries built for WebAssembly and
+# Windows, the wine prefix). The project in it is a fresh clone of this commit on every run, and
+# the command runs there as root in private mount and process namespaces, with a clean
+# environment: whatever it starts ends with it. Run as root.
 set -euo pipefail
-release="${1:?usage: .ci/in-debian-root.sh RELEASE [ARGS]}"
+release="${1:?usage: .ci/in-debian-root.sh RELEASE [COMMAND [ARGS]]}"
 shift
+(($# > 0)) || set -- ./test.sh
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 roots="${XDG_CACHE_HOME:-$HOME/.cache}/intro/roots"
 root="$roots/$release"
@@ -50,7 +51,7 @@ git clone -q --bare "$here" "$root/opt/project.git"
 chroot "$root" git clone -q /opt/project.git /root/project
 chroot "$root" git -C /root/project checkout -q --detach "$(git -C "$here" rev-parse HEAD)"
 
-echo "Running ./test.sh in the Debian $release root ($(cat "$root/etc/debian_version"))"
+echo "Running $* in the Debian $release root ($(cat "$root/etc/debian_version"))"
 # The inner shell expands its own arguments.
 # shellcheck disable=SC2016
 exec unshare --mount --propagation private --pid --fork /bin/bash -c '
@@ -69,5 +70,5 @@ exec unshare --mount --propagation private --pid --fork /bin/bash -c '
   umount -l /.oldroot
   cd /root/project
   exec env -i HOME=/root TERM=xterm LANG=C.UTF-8 INTRO_WERROR="${INTRO_WERROR:-OFF}" \
-    PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin ./test.sh "$@"
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin "$@"
 ' in-debian-root "$root" "$@"
