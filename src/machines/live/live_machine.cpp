@@ -19,6 +19,7 @@
 #include "machines/live/window/window.h"
 #include "platform/files.h"
 #include "platform/retrace_timing.h"
+#include "platform/scanout_schedule.h"
 
 namespace platform::live {
 namespace {
@@ -38,26 +39,19 @@ class LiveMachine final : public Machine {
   public:
     explicit LiveMachine(DisplayLink& display) : display_(display), start_(liveClock()) {}
 
-    // Each wait first hands the display what was drawn since the last retrace, so that drawing
-    // done right after a retrace begins is seen in that very frame.
     void waitRetrace() override {
         const Time now = liveClock();
-        scanOut(now);
-        sleepUntil(start_ + retraceStart(nextRetrace(now - start_)));
+        wait(Wait::Retrace, now, start_ + retraceStart(nextRetrace(now - start_)));
     }
 
     void delay(std::uint32_t ms) override {
         const Time now = liveClock();
-        scanOut(now);
-        sleepUntil(now + std::chrono::milliseconds(ms));
+        wait(Wait::Delay, now, now + std::chrono::milliseconds(ms));
     }
 
-    // Scans out once per retrace: at the first pause after each retrace begins.
     void pause() override {
         const Time now = liveClock();
-        if (currentRetrace(now - start_) > scannedRetrace_)
-            scanOut(now);
-        sleepUntil(now + kPause);
+        wait(Wait::Poll, now, now + kPause);
     }
 
     std::optional<std::string> graphicsMode() override {
@@ -66,6 +60,7 @@ class LiveMachine final : public Machine {
         display_.publish(pixels_, colours_);
         std::optional<std::string> failure;
         display_.call([&](Window& window) { failure = window.open(); }, kOpenPatience);
+        schedule_.modeOpens(liveClock() - start_);
         // One-key mode lasts while the window opens; what was typed ahead is dropped only now.
         terminal_.endKeys();
         graphics_ = !failure;
@@ -127,12 +122,20 @@ class LiveMachine final : public Machine {
     // Sleeps until `deadline`; a quit request ends the sleep by throwing QuitRequested.
     static void sleepUntil(Time deadline);
 
-    // Hands the display the screen as it stands (only in graphics mode) as the scanout of the
-    // retrace under way at `now`.
-    void scanOut(Time now) {
-        scannedRetrace_ = currentRetrace(now - start_);
-        if (graphics_)
+    // A wait of `kind` from `now` to `deadline`. Which retraces show what is the shared
+    // schedule's rule (platform/scanout_schedule.h). Nothing is drawn while the program waits, so
+    // every scanout the wait takes, at its start or as its retraces pass, is the screen as it
+    // stands now: the display is handed it once, at the start, and shows the latest at each
+    // refresh of the monitor.
+    void wait(Wait kind, Time now, Time deadline) {
+        const Time since = now - start_;
+        const Time end = deadline - start_;
+        const bool begins = !schedule_.waitBegins(kind, since, end).empty();
+        const bool passes = !schedule_.passes(end).empty();
+        const bool ends = !schedule_.waitEnds(kind, end, end).empty();
+        if (graphics_ && (begins || passes || ends))
             display_.publish(pixels_, colours_);
+        sleepUntil(deadline);
     }
 
     DisplayLink& display_;
@@ -142,7 +145,7 @@ class LiveMachine final : public Machine {
     FrameBuffer pixels_{};
     ColourRegisters colours_{};
     Time start_;
-    std::int64_t scannedRetrace_ = -1;  // the retrace whose scanout was handed out last
+    ScanoutSchedule<RealTimeRetraces> schedule_;
     bool graphics_ = false;
 };
 

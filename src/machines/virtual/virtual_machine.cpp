@@ -26,29 +26,25 @@ void VirtualMachine::takeScanout(std::int64_t retrace) {
         config_.onScanout(retrace, screen_);
 }
 
-void VirtualMachine::takePendingScanout() {
-    if (pendingRetrace_ >= 0)
-        takeScanout(pendingRetrace_);
-    pendingRetrace_ = -1;
+void VirtualMachine::takeScanouts(Retraces retraces) {
+    for (std::int64_t k = retraces.first; k <= retraces.last; ++k)
+        takeScanout(k);
 }
 
-void VirtualMachine::advanceTo(std::int64_t time) {
-    // The program waits again: the work of the frame that began at the last retrace is done.
-    takePendingScanout();
+// The program's work takes no time: the wait begins now and ends at `time`, the program goes on
+// at once.
+void VirtualMachine::advanceTo(Wait kind, std::int64_t time) {
+    takeScanouts(schedule_.waitBegins(kind, now_, time));
     for (std::int64_t k = now_ / kUnitsPerRetrace + 1; k * kUnitsPerRetrace <= time; ++k) {
         now_ = k * kUnitsPerRetrace;
         if (pull_)
             renderAudioUpTo((now_ - audioStart_) / kUnitsPerAudioFrame);
-        // A retrace the wait ends on shows what the program draws during it; one that passes
-        // within the wait shows the screen as it stands.
-        if (now_ == time && graphics_)
-            pendingRetrace_ = k;
-        else
-            takeScanout(k);
+        takeScanouts(schedule_.passes(now_));
     }
     now_ = time;
     if (pull_)
         renderAudioUpTo((now_ - audioStart_) / kUnitsPerAudioFrame);
+    takeScanouts(schedule_.waitEnds(kind, time, time));
 }
 
 void VirtualMachine::renderAudioUpTo(std::int64_t frame) {
@@ -80,31 +76,32 @@ void VirtualMachine::throwIfQuit() {
 void VirtualMachine::waitRetrace() {
     throwIfQuit();
     const std::int64_t next = (now_ / kUnitsPerRetrace + 1 + config_.extraRetracesPerFrame);
-    advanceTo(next * kUnitsPerRetrace);
+    advanceTo(Wait::Retrace, next * kUnitsPerRetrace);
     throwIfQuit();
 }
 
 void VirtualMachine::delay(std::uint32_t ms) {
     throwIfQuit();
-    advanceTo(now_ + static_cast<std::int64_t>(ms) * (kUnitsPerSecond / 1000));
+    advanceTo(Wait::Delay, now_ + static_cast<std::int64_t>(ms) * (kUnitsPerSecond / 1000));
     throwIfQuit();
 }
 
 void VirtualMachine::pause() {
     throwIfQuit();
-    advanceTo(now_ + kPauseUnits);
+    advanceTo(Wait::Poll, now_ + kPauseUnits);
     throwIfQuit();
 }
 
 std::optional<std::string> VirtualMachine::graphicsMode() {
     graphics_ = true;
+    schedule_.modeOpens(now_);
     screen_.pixels.fill(0);
     screen_.colours.fill(0);
     return std::nullopt;
 }
 
 void VirtualMachine::textMode() {
-    takePendingScanout();
+    takeScanouts(schedule_.modeCloses(now_));
     graphics_ = false;
 }
 

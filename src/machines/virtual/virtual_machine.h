@@ -13,6 +13,7 @@
 #include "machine/machine.h"
 #include "machines/virtual/sound_ahead.h"
 #include "platform/files.h"
+#include "platform/scanout_schedule.h"
 
 namespace platform {
 
@@ -130,9 +131,17 @@ class VirtualMachine final : public Machine {
     bool audioRunning() const { return static_cast<bool>(pull_); }
 
   private:
-    void advanceTo(std::int64_t time);  // takes the retraces passed, renders sound up to time
+    // Its units, for the schedule: retrace k begins at k * kUnitsPerRetrace.
+    struct RetraceClock {
+        using Time = std::int64_t;
+        static std::int64_t under(Time t) { return t / kUnitsPerRetrace; }
+        static Time start(std::int64_t retrace) { return retrace * kUnitsPerRetrace; }
+    };
+
+    // A wait of `kind` to `time`: takes the retraces the schedule names, renders the sound.
+    void advanceTo(Wait kind, std::int64_t time);
+    void takeScanouts(Retraces retraces);
     void takeScanout(std::int64_t retrace);
-    void takePendingScanout();
     void renderAudioUpTo(std::int64_t frame);
     void throwIfQuit();
     DosError fault(FileOperation operation, std::string_view name) const;
@@ -145,7 +154,7 @@ class VirtualMachine final : public Machine {
     std::size_t nextKey_ = 0;
     std::int64_t now_ = 0;
     bool graphics_ = false;
-    std::int64_t pendingRetrace_ = -1;  // the retrace whose frame the program is drawing
+    ScanoutSchedule<RetraceClock> schedule_;
     std::vector<std::int64_t> scanoutRetraces_;
     std::vector<std::uint64_t> hashes_;
     std::vector<Scanout> scanouts_;

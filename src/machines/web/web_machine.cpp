@@ -25,58 +25,41 @@ WebMachine::WebMachine(PageSettings settings)
         write(settings_.problems);
 }
 
-// Each wait first takes the scanouts of the retraces since the last one taken: the one the last
-// wait ended on shows what was drawn since, as do any that began while the program was busy.
-//
-// After a wait that ended between retraces (a pause, most delays) or the mode's opening, a
-// retrace wait leaves the retraces that began while the program was busy to its own frame: on
-// the virtual machine, where the work takes no time, it would end on the first of them, which
-// shows what is drawn after it. Taken at its start, they would show what was drawn since that
-// wait on its own, a picture the virtual machine never shows (at the mode's opening: the mode
-// with nothing drawn). A pause or a delay takes them at once, as retraces that pass within it on
-// the virtual machine show the screen as it stands.
+// Which retraces show what is the shared schedule's rule (platform/scanout_schedule.h): the page's
+// work takes time, so a retrace can begin while the program draws.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    if (endedOnRetrace_)
-        scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now)), scannedRetrace_);
-    endedOnRetrace_ = true;
+    wait(Wait::Retrace, now, retraceStart(nextRetrace(now)));
 }
 
-// A retrace that begins exactly as the delay ends is the program's next frame.
 void WebMachine::delay(std::uint32_t ms) {
     const Nanos now = elapsed();
-    scanOutUpTo(currentRetrace(now));
-    const Nanos deadline = now + std::chrono::milliseconds(ms);
-    const std::int64_t atDeadline = currentRetrace(deadline);
-    endedOnRetrace_ = retraceStart(atDeadline) == deadline;
-    sleepUntil(deadline, endedOnRetrace_ ? atDeadline - 1 : atDeadline);
+    wait(Wait::Delay, now, now + std::chrono::milliseconds(ms));
 }
 
 // A poll of the music position. Anything drawn because of it can be seen at the next retrace
 // at the earliest, so the next look is due just before that retrace begins: a row heard by then
 // lets the program's retrace wait end on that very retrace, as the virtual machine's quarter-
 // millisecond polls do, where a look at the retrace itself would cost the program a frame at
-// every wait on the music. The poll is no retrace wait: every retrace that has begun by the time
-// it returns shows the screen as it stands, as one passes through a poll on the virtual
-// machine, so what the program draws after it is seen together with whatever it draws up to its
-// next wait, never on its own.
+// every wait on the music.
 void WebMachine::pause() {
     const Nanos now = elapsed();
-    scanOutUpTo(currentRetrace(now));
-    const Nanos deadline = retraceStart(nextRetrace(now + kPollLead)) - kPollLead;
-    sleepUntil(deadline, currentRetrace(deadline));
-    scanOutUpTo(currentRetrace(elapsed()));
-    endedOnRetrace_ = false;
+    wait(Wait::Poll, now, retraceStart(nextRetrace(now + kPollLead)) - kPollLead);
 }
 
-void WebMachine::sleepUntil(Nanos deadline, std::int64_t lastPassed) {
+void WebMachine::wait(Wait kind, Nanos now, Nanos deadline) {
+    takeScanouts(schedule_.waitBegins(kind, now, deadline));
+    sleepUntil(deadline);
+    takeScanouts(schedule_.waitEnds(kind, deadline, elapsed()));
+}
+
+void WebMachine::sleepUntil(Nanos deadline) {
     for (;;) {
         if (quitRequested())
             throw QuitRequested{};
         audio_.keepFed();
         const Nanos now = elapsed();
-        scanOutUpTo(std::min(lastPassed, currentRetrace(now)));
+        takeScanouts(schedule_.passes(now));
         if (now >= deadline) {
             lastWaitEnd_ = deadline;
             return;
@@ -90,18 +73,15 @@ WebMachine::Nanos WebMachine::elapsed() const {
     return Nanos(std::llround((web_now() - start_) * 1e6));
 }
 
-void WebMachine::scanOutUpTo(std::int64_t retrace) {
-    if (retrace <= scannedRetrace_)
+void WebMachine::takeScanouts(Retraces retraces) {
+    if (retraces.empty() || !graphics_)
         return;
-    if (graphics_) {
-        if (picture_.show(screen_))
-            web_picture_waiting();
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
-        for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
-            web_scanout_taken(static_cast<double>(k), hash);
-    }
-    scannedRetrace_ = retrace;
+    if (picture_.show(screen_))
+        web_picture_waiting();
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
+    for (std::int64_t k = retraces.first; k <= retraces.last; ++k)
+        web_scanout_taken(static_cast<double>(k), hash);
 }
 
 std::optional<std::string> WebMachine::graphicsMode() {
@@ -111,21 +91,15 @@ std::optional<std::string> WebMachine::graphicsMode() {
         return "the page cannot draw on its canvas";
     if (picture_.show(screen_))
         web_picture_waiting();
-    // The first retrace to show the mode is the next to begin, as on the virtual machine: the
-    // one under way began on the console, and the program has yet to draw anything.
-    scannedRetrace_ = currentRetrace(elapsed());
-    endedOnRetrace_ = false;
+    schedule_.modeOpens(elapsed());
     graphics_ = true;
     return std::nullopt;
 }
 
-// The retraces of the last frame are taken; after a wait that ended between retraces, none has
-// begun by the mode's end on the virtual machine.
 void WebMachine::textMode() {
     if (!graphics_)
         return;
-    if (endedOnRetrace_)
-        scanOutUpTo(currentRetrace(elapsed()));
+    takeScanouts(schedule_.modeCloses(elapsed()));
     graphics_ = false;
     web_graphics_mode(0);
     console_.clear();

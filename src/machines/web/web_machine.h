@@ -14,6 +14,7 @@
 #include "machines/web/text_console.h"
 #include "machines/web/web_audio.h"
 #include "platform/files.h"
+#include "platform/scanout_schedule.h"
 
 namespace platform::web {
 
@@ -75,12 +76,15 @@ class WebMachine final : public Machine {
     // usually late by (about a millisecond), so that the look comes before the retrace.
     static constexpr Nanos kPollLead = std::chrono::milliseconds(3);
 
-    // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile; retraces up
-    // to `lastPassed` that begin meanwhile show the screen as it stands.
-    void sleepUntil(Nanos deadline, std::int64_t lastPassed);
+    // A wait of `kind` from `now` to `deadline` (counted from t0), taking the scanouts the
+    // schedule names.
+    void wait(Wait kind, Nanos now, Nanos deadline);
+    // Suspends until `deadline`, keeping the sound fed meanwhile and taking the scanouts of the
+    // retraces that pass.
+    void sleepUntil(Nanos deadline);
     Nanos elapsed() const;  // since t0
-    // Takes the scanouts up to retrace `retrace`, each the screen as it stands.
-    void scanOutUpTo(std::int64_t retrace);
+    // Takes the scanouts of `retraces`, each the screen as it stands.
+    void takeScanouts(Retraces retraces);
     void showConsole();
 
     PageSettings settings_;
@@ -89,11 +93,9 @@ class WebMachine final : public Machine {
     TextConsole console_;
     PagePicture picture_;
     Scanout screen_{};
-    double start_;                      // t0 on the page's clock (ms)
-    std::int64_t scannedRetrace_ = -1;  // the last retrace whose scanout was taken
-    Nanos lastWaitEnd_{0};              // when the program's last wait was due to end
-    // The last wait ended as a retrace began: that retrace shows what is drawn until the next.
-    bool endedOnRetrace_ = false;
+    double start_;  // t0 on the page's clock (ms)
+    ScanoutSchedule<RealTimeRetraces> schedule_;
+    Nanos lastWaitEnd_{0};  // when the program's last wait was due to end
     bool graphics_ = false;
 };
 
