@@ -38,7 +38,7 @@ class ScratchFolder {
         std::string pattern = (parent / "intro-capture-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw CaptureError("cannot make a scratch folder in " + parent.string() +
-                               " (the temporary folder, TMPDIR): " + std::strerror(errno));
+                               " (the temporary folder, TMPDIR): " + errorText(errno));
         path_ = pattern;
         fs::create_directory(introFolder());
     }

@@ -37,11 +37,15 @@ InterruptWatch::InterruptWatch() {
     action.sa_flags = 0;  // no restart: a blocking call returns and the capture looks
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &action, &before_[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &beforeFileSize_);
 }
 
 InterruptWatch::~InterruptWatch() {
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &before_[i], nullptr);
+    ::sigaction(SIGXFSZ, &beforeFileSize_, nullptr);
 }
 
 int interruptSignal() {

@@ -41,7 +41,12 @@ struct SegmentedFrames::Segment {
 SegmentedFrames::SegmentedFrames(Command command, std::int64_t framesPerSegment, std::string work)
     : command_(std::move(command)), framesPerSegment_(framesPerSegment), work_(std::move(work)) {}
 
-SegmentedFrames::~SegmentedFrames() = default;
+SegmentedFrames::~SegmentedFrames() {
+    // Every encoder still running is told at once, so that together they take no longer to end
+    // than one.
+    for (auto& segment : segments_)
+        segment->encoder.tellToEnd();
+}
 
 void SegmentedFrames::frame(std::span<const std::uint8_t> bytes) {
     if (frames_ % framesPerSegment_ == 0) {
