@@ -1,9 +1,17 @@
 #include "capture/capture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "capture/interrupt.h"
 #include "capture/output_names.h"
@@ -23,28 +31,46 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kExpectedFrames = 4800;  // a little more than the whole show
 
+// About how many frames come: the frame limit, when it stops the show early.
+std::int64_t expectedFrames(const CaptureOptions& options) {
+    return options.frameLimit >= 0 ? std::min(options.frameLimit, kExpectedFrames)
+                                   : kExpectedFrames;
+}
+
 // The folder for temporary files: TMPDIR, else /tmp.
 fs::path temporaryFolder() {
     const char* named = std::getenv("TMPDIR");
     return named && *named ? named : "/tmp";
 }
 
+constexpr std::string_view kScratchPrefix = "intro-capture-";
+
 // A fresh folder for one capture: the intro's working directory (it writes and deletes its
 // module file there) and the encoders' intermediate files. Removed with everything in it.
+//
+// A capture killed outright (SIGKILL) cannot clean up: its folder keeps a note of it for the
+// captures that come later. The folder's lock file stays locked (flock) while its capture runs,
+// and its list of parts names each part file, with the file's identity, so that the next
+// capture in the same temporary folder removes the folder and the parts that still hold those
+// files, once nothing holds the lock.
 class ScratchFolder {
   public:
     ScratchFolder() {
         const fs::path parent = temporaryFolder();
-        std::string pattern = (parent / "intro-capture-XXXXXX").string();
+        clearLeftovers(parent);
+        std::string pattern = (parent / (std::string(kScratchPrefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             throw CaptureError("cannot make a scratch folder in " + parent.string() +
                                " (the temporary folder, TMPDIR): " + errorText(errno));
         path_ = pattern;
+        lock_ = takeLock();
         fs::create_directory(introFolder());
     }
     ~ScratchFolder() {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
+        if (lock_ >= 0)
+            ::close(lock_);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -52,9 +78,89 @@ class ScratchFolder {
     fs::path introFolder() const { return path_ / "intro"; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
+    // Notes the part files for a later capture to remove, should this one be killed.
+    void noteParts(const std::vector<OutputFile*>& files) const {
+        std::ofstream list(path_ / "parts");
+        for (const OutputFile* file : files) {
+            const auto [device, inode] = file->identity();
+            list << device << ' ' << inode << ' ' << fs::absolute(file->partPath()).string()
+                 << '\n';
+        }
+    }
+
   private:
+    // The lock file, locked before it takes its name: a capture that finds it may take the
+    // lock only once its owner has gone.
+    int takeLock() const {
+        const std::string unnamed = file("lock.new");
+        const int fd = ::open(unnamed.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw CaptureError("cannot write " + unnamed + ": " + errorText(errno));
+        ::flock(fd, LOCK_EX);
+        ::rename(unnamed.c_str(), file("lock").c_str());
+        return fd;
+    }
+
+    // Removes what captures killed outright left in `parent`: each scratch folder of ours whose
+    // lock nobody holds, and the part files its list names that still hold the files it made.
+    static void clearLeftovers(const fs::path& parent) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(parent, error)) {
+            const std::string name = entry.path().filename().string();
+            struct stat status {};
+            if (!name.starts_with(kScratchPrefix) || ::lstat(entry.path().c_str(), &status) != 0 ||
+                !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+                continue;
+            const int lock =
+                ::open((entry.path() / "lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (lock < 0)
+                continue;  // not ours, or still being made
+            if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+                removeParts(entry.path() / "parts");
+                fs::remove_all(entry.path(), error);
+            }
+            ::close(lock);
+        }
+    }
+
+    static void removeParts(const fs::path& list) {
+        std::ifstream in(list);
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::string path;
+        while (in >> device >> inode && std::getline(in >> std::ws, path)) {
+            struct stat status {};
+            if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                status.st_dev == device && status.st_ino == inode)
+                ::unlink(path.c_str());
+        }
+    }
+
     fs::path path_;
+    int lock_ = -1;
 };
+
+// The descriptors a capture holds at most at once: the standard three, the intro's module file
+// and the scratch folder's own, one for each output's part, and each encoder's pipes and logs
+// (the shared video's segments all run at once), with a few to spare for a helper being started.
+rlim_t descriptorsNeeded(const CaptureOptions& options, std::size_t outputs) {
+    constexpr rlim_t kBesideOutputs = 8;
+    constexpr rlim_t kLosslessVideo = 8;
+    constexpr rlim_t kShareableVideo = 12;
+    return kBesideOutputs + outputs + (options.video.empty() ? 0 : kLosslessVideo) +
+           (options.mp4.empty() ? 0 : kShareableVideo);
+}
+
+// Fails before the show when the limit on open files leaves too few for the capture: each
+// open would fail in a way of its own, the intro's with "Couldn't Find Module File!".
+void checkOpenFileLimit(const CaptureOptions& options, std::size_t outputs) {
+    struct rlimit limit {};
+    const rlim_t needed = descriptorsNeeded(options, outputs);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < needed)
+        throw CaptureError("the limit on open files (ulimit -n) is " +
+                           std::to_string(limit.rlim_cur) + ", and this capture needs " +
+                           std::to_string(needed));
+}
 
 std::string findEncoder(const CaptureOptions& options) {
     if (!options.needsEncoder())
@@ -67,10 +173,9 @@ std::string findEncoder(const CaptureOptions& options) {
     return *found;
 }
 
-// Every output asked for, its names checked and its files created, so that an output that
-// cannot be written fails before the show runs.
+// Every output asked for, its files created, so that an output that cannot be written fails
+// before the show runs.
 Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Progress& progress) {
-    checkOutputNames(outputNames(options));
     const std::string ffmpeg = findEncoder(options);
     Sinks sinks;
     if (!options.raw.empty())
@@ -79,7 +184,7 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Pro
         sinks.push_back(std::make_unique<Stills>(options.stillPrefix, options.stills));
     if (!options.sheet.empty())
         sinks.push_back(std::make_unique<ContactSheet>(options.sheet));
-    const std::int64_t frames = options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames;
+    const std::int64_t frames = expectedFrames(options);
     if (!options.video.empty())
         sinks.push_back(std::make_unique<VideoEncoder>(options.video, losslessVideo(), ffmpeg,
                                                        scratch.file("video"), frames, progress));
@@ -89,14 +194,18 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Pro
     return sinks;
 }
 
-void commitEverySink(Sinks& sinks) {
+std::vector<OutputFile*> everyFile(Sinks& sinks) {
     std::vector<OutputFile*> files;
     for (auto& sink : sinks) {
         const auto own = sink->files();
         files.insert(files.end(), own.begin(), own.end());
     }
+    return files;
+}
+
+void commitEverySink(Sinks& sinks) {
     throwIfInterrupted();
-    commitAll(files);
+    commitAll(everyFile(sinks));
 }
 
 // The answers as the console gives them: Ctrl-C (byte 3) is the break key, as at a terminal.
@@ -155,12 +264,15 @@ void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMach
 CaptureResult capture(const CaptureOptions& options) {
     CaptureResult result;
     result.seed = core::seedFromTime(options.timeOfDay);
-    Progress progress(options.progress,
-                      options.frameLimit >= 0 ? options.frameLimit : kExpectedFrames);
+    Progress progress(options.progress, expectedFrames(options));
     const InterruptWatch watch;
     try {
+        const auto names = outputNames(options);
+        checkOutputNames(names);
+        checkOpenFileLimit(options, names.size());
         ScratchFolder scratch;
         Sinks sinks = makeSinks(options, scratch, progress);
+        scratch.noteParts(everyFile(sinks));
         Recorder recorder(sinks, options.frameLimit, options.frameHashes, progress);
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
         result.exitCode = intro::runIntro(machine);
@@ -178,7 +290,7 @@ CaptureResult capture(const CaptureOptions& options) {
     }
     result.signal = interruptSignal();
     result.speed = progress.speed(result.frames);
-    progress.end(result.frames);
+    progress.end();
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace capture {
 
@@ -45,6 +46,8 @@ class OutputFile {
     void close();
 
     [[noreturn]] void fail(std::string_view what, int error) const;
+    // The file's device and inode, as its descriptor gives them.
+    std::pair<std::uint64_t, std::uint64_t> identity() const { return {device_, inode_}; }
     // True when `name` holds the file this writes: a regular file, the one its descriptor
     // was opened on, not a link to it nor another file put at the name.
     bool holdsTheFile(const std::string& name) const;
