@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "capture/interrupt.h"
 #include "capture/output_names.h"
@@ -259,6 +260,15 @@ void checkShowRan(int exitCode, std::int64_t frames, const platform::VirtualMach
                        (full ? " (the file system of the temporary folder, TMPDIR, is full)" : ""));
 }
 
+// The message for memory that could not be had, naming the limit set for the process, if any.
+std::string outOfMemory() {
+    struct rlimit limit {};
+    const bool limited = ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    return "out of memory" + (limited ? " (the limit on memory, ulimit -v, is " +
+                                            std::to_string(limit.rlim_cur / 1024) + " KiB)"
+                                      : std::string());
+}
+
 }  // namespace
 
 CaptureResult capture(const CaptureOptions& options) {
@@ -285,6 +295,8 @@ CaptureResult capture(const CaptureOptions& options) {
         result.samples = show.samples;
         result.frameHashes = recorder.frameHashes();
         result.ok = true;
+    } catch (const std::bad_alloc&) {
+        result.error = outOfMemory();
     } catch (const std::exception& error) {
         result.error = error.what();
     }
