@@ -566,6 +566,15 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.sheet = dir + "/input";
          },
          "input: it leads to an open descriptor"},
+        {"an open descriptor by its number",
+         [](auto& o, const auto&) { o.raw = "/proc/self/fd/1"; },
+         "/proc/self/fd/1: it leads to an open descriptor"},
+        {"a descriptor in a linked folder",
+         [](auto& o, const auto& dir) {
+             fs::create_directory_symlink("/proc/self/fd", dir + "/fds");
+             o.sheet = dir + "/fds/2";
+         },
+         "fds/2: it leads to an open descriptor"},
         {"an empty encoder name",
          [](auto& o, const auto& dir) {
              o.video = dir + "/show.mkv";
