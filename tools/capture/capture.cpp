@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <optional>
 
 #include "capture/interrupt.h"
 #include "capture/output_names.h"
@@ -51,9 +51,9 @@ constexpr std::string_view kScratchPrefix = "intro-capture-";
 //
 // A capture killed outright (SIGKILL) cannot clean up: its folder keeps a note of it for the
 // captures that come later. The folder's lock file stays locked (flock) while its capture runs,
-// and its list of parts names each part file, with the file's identity, so that the next
-// capture in the same temporary folder removes the folder and the parts that still hold those
-// files, once nothing holds the lock.
+// and its list of parts notes each part file as it is made, with the file's identity, so that
+// the next capture in the same temporary folder removes the folder and the parts that still
+// hold those files, once nothing holds the lock.
 class ScratchFolder {
   public:
     ScratchFolder() {
@@ -65,6 +65,7 @@ class ScratchFolder {
                                " (the temporary folder, TMPDIR): " + errorText(errno));
         path_ = pattern;
         lock_ = takeLock();
+        notes_.emplace(file("parts"));
         fs::create_directory(introFolder());
     }
     ~ScratchFolder() {
@@ -78,16 +79,6 @@ class ScratchFolder {
 
     fs::path introFolder() const { return path_ / "intro"; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-    // Notes the part files for a later capture to remove, should this one be killed.
-    void noteParts(const std::vector<OutputFile*>& files) const {
-        std::ofstream list(path_ / "parts");
-        for (const OutputFile* file : files) {
-            const auto [device, inode] = file->identity();
-            list << device << ' ' << inode << ' ' << fs::absolute(file->partPath()).string()
-                 << '\n';
-        }
-    }
 
   private:
     // The lock file, locked before it takes its name: a capture that finds it may take the
@@ -117,28 +108,16 @@ class ScratchFolder {
             if (lock < 0)
                 continue;  // not ours, or still being made
             if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-                removeParts(entry.path() / "parts");
+                removeNotedParts((entry.path() / "parts").string());
                 fs::remove_all(entry.path(), error);
             }
             ::close(lock);
         }
     }
 
-    static void removeParts(const fs::path& list) {
-        std::ifstream in(list);
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::string path;
-        while (in >> device >> inode && std::getline(in >> std::ws, path)) {
-            struct stat status {};
-            if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                status.st_dev == device && status.st_ino == inode)
-                ::unlink(path.c_str());
-        }
-    }
-
     fs::path path_;
     int lock_ = -1;
+    std::optional<PartNotes> notes_;
 };
 
 // The descriptors a capture holds at most at once: the standard three, the intro's module file
@@ -195,18 +174,14 @@ Sinks makeSinks(const CaptureOptions& options, const ScratchFolder& scratch, Pro
     return sinks;
 }
 
-std::vector<OutputFile*> everyFile(Sinks& sinks) {
+void commitEverySink(Sinks& sinks) {
     std::vector<OutputFile*> files;
     for (auto& sink : sinks) {
         const auto own = sink->files();
         files.insert(files.end(), own.begin(), own.end());
     }
-    return files;
-}
-
-void commitEverySink(Sinks& sinks) {
     throwIfInterrupted();
-    commitAll(everyFile(sinks));
+    commitAll(files);
 }
 
 // The answers as the console gives them: Ctrl-C (byte 3) is the break key, as at a terminal.
@@ -282,7 +257,6 @@ CaptureResult capture(const CaptureOptions& options) {
         checkOpenFileLimit(options, names.size());
         ScratchFolder scratch;
         Sinks sinks = makeSinks(options, scratch, progress);
-        scratch.noteParts(everyFile(sinks));
         Recorder recorder(sinks, options.frameLimit, options.frameHashes, progress);
         platform::VirtualMachine machine(machineConfig(options, scratch, recorder));
         result.exitCode = intro::runIntro(machine);

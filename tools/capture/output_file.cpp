@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -121,7 +123,46 @@ bool giveName(const OutputFile& file, std::vector<Rename>& done, int& error) {
     return false;
 }
 
+// The list PartNotes names, while one is alive.
+std::string notedParts;
+
+// Notes a part file, its identity first: "DEVICE INODE PATH".
+void notePart(const std::string& part, dev_t device, ino_t inode) {
+    if (notedParts.empty())
+        return;
+    std::error_code ignored;
+    const std::string line = std::to_string(device) + " " + std::to_string(inode) + " " +
+                             std::filesystem::absolute(part, ignored).string() + "\n";
+    const int fd = ::open(notedParts.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;  // best effort: only a capture killed outright needs the note
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    static_cast<void>(written);
+    ::close(fd);
+}
+
 }  // namespace
+
+PartNotes::PartNotes(std::string list) {
+    notedParts = std::move(list);
+}
+
+PartNotes::~PartNotes() {
+    notedParts.clear();
+}
+
+void removeNotedParts(const std::string& list) {
+    std::ifstream in(list);
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string path;
+    while (in >> device >> inode && std::getline(in >> std::ws, path)) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_dev == device && status.st_ino == inode)
+            ::unlink(path.c_str());
+    }
+}
 
 std::string errorText(int error) {
     std::string text = std::strerror(error);
@@ -141,6 +182,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), partPath_(par
     ::fstat(fd_, &status);
     device_ = status.st_dev;
     inode_ = status.st_ino;
+    notePart(partPath_, device_, inode_);
 }
 
 OutputFile::~OutputFile() {

@@ -13,7 +13,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace capture {
 
@@ -46,8 +45,6 @@ class OutputFile {
     void close();
 
     [[noreturn]] void fail(std::string_view what, int error) const;
-    // The file's device and inode, as its descriptor gives them.
-    std::pair<std::uint64_t, std::uint64_t> identity() const { return {device_, inode_}; }
     // True when `name` holds the file this writes: a regular file, the one its descriptor
     // was opened on, not a link to it nor another file put at the name.
     bool holdsTheFile(const std::string& name) const;
@@ -62,6 +59,21 @@ class OutputFile {
     ino_t inode_ = 0;
     bool committed_ = false;
 };
+
+// While one is alive, each part file created is noted at once in the file `list`, with its
+// identity, so that a later run can remove the parts of a capture killed before it could
+// (removeNotedParts). One at a time.
+class PartNotes {
+  public:
+    explicit PartNotes(std::string list);
+    ~PartNotes();
+    PartNotes(const PartNotes&) = delete;
+    PartNotes& operator=(const PartNotes&) = delete;
+};
+
+// Removes each part file noted in `list` that still holds the file noted (nothing else put at
+// its name).
+void removeNotedParts(const std::string& list);
 
 // Closes the files and gives each its name, replacing what stood there. When one cannot be
 // renamed, the names given so far are taken back (the files they replaced come back too, where
