@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "intro/intro.h"
 #include "machines/virtual/virtual_machine.h"
@@ -561,6 +566,15 @@ TEST(CaptureFailure, SaysWhyAndLeavesNothingBehind) {
              o.sheet = dir + "/input";
          },
          "input: it leads to an open descriptor"},
+        {"an open descriptor by its number",
+         [](auto& o, const auto&) { o.raw = "/proc/self/fd/1"; },
+         "/proc/self/fd/1: it leads to an open descriptor"},
+        {"a descriptor in a linked folder",
+         [](auto& o, const auto& dir) {
+             fs::create_directory_symlink("/proc/self/fd", dir + "/fds");
+             o.sheet = dir + "/fds/2";
+         },
+         "fds/2: it leads to an open descriptor"},
         {"an empty encoder name",
          [](auto& o, const auto& dir) {
              o.video = dir + "/show.mkv";
@@ -636,26 +650,210 @@ TEST(CaptureFailure, ASignalStopsTheCaptureAndRemovesEverything) {
     }
 }
 
+// The process ids a stand-in encoder wrote into `file`, one a line, that are still running (a
+// process that has ended but is not yet reaped by its new parent counts as gone).
+std::vector<int> stillRunning(const fs::path& file) {
+    std::vector<int> running;
+    std::ifstream in(file);
+    for (int pid; in >> pid;) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto alive = [pid] {
+            const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            const auto state = stat.rfind(')');
+            return state != std::string::npos && stat.substr(state, 3) != ") Z";
+        };
+        while (alive() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (alive())
+            running.push_back(pid);
+    }
+    return running;
+}
+
 // An encoder that stops (SIGSTOP) and ignores SIGTERM does not hold the capture: once
-// interrupted, it ends within a few seconds, every child gone and everything removed.
+// interrupted, it ends within a few seconds, every child gone, what the encoder itself started
+// too, and everything removed. The signal may come before the encoder stops, or a second after,
+// while the frames wait for it: every encoder of the shared video stopped, the capture then
+// waits for them to take the frames queued, and they end together.
 TEST(CaptureFailure, AStoppedEncoderDoesNotHoldAnInterruptedCapture) {
+    using Ask = std::function<void(capture::CaptureOptions&, const fs::path&)>;
+    const Ask video = [](auto& o, const auto& dir) { o.video = (dir / "show.mkv").string(); };
+    const Ask mp4 = [](auto& o, const auto& dir) { o.mp4 = (dir / "show.mp4").string(); };
+    const std::string stopLater =
+        "sleep 60 & echo $! >>\"$(dirname \"$0\")/children\"; trap '' TERM; "
+        "(sleep 1; kill -s INT $PPID) & kill -s STOP $$; exec sleep 60";
+    const struct {
+        const char* name;
+        Ask ask;
+        std::string body;
+    } cases[] = {
+        {"the lossless video, interrupted at once", video,
+         "trap '' TERM; kill -s INT $PPID; kill -s STOP $$; exec sleep 60"},
+        {"the lossless video, interrupted while stopped", video, stopLater},
+        {"the shared video, interrupted while stopped", mp4, stopLater},
+    };
+    for (const auto& c : cases) {
+        const support::TempDir folder;
+        const support::TempDir temporary;
+        const support::TempDir helper;
+        const TemporaryFolderSetting setting(temporary.path().string());
+        capture::CaptureOptions options;
+        options.frameLimit = 700;
+        c.ask(options, folder.path());
+        options.ffmpeg = fakeEncoder(helper.path(), c.body);
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = capture::capture(options);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.signal, SIGINT) << c.name << ": " << result.error;
+        EXPECT_LT(took, std::chrono::seconds(10)) << c.name;  // the encoders' 2 s, at once
+        EXPECT_TRUE(folder.empty()) << c.name;
+        EXPECT_TRUE(temporary.empty()) << c.name;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << c.name << ": a child is left";
+        EXPECT_EQ(stillRunning(helper.path() / "children"), std::vector<int>{})
+            << c.name << ": what an encoder started is left";
+    }
+}
+
+// A limit set for the process (ulimit) that the capture meets is named in its message, and the
+// capture still removes everything it made: a file grown past the limit on a file's size is a
+// failed write, not a kill (SIGXFSZ); too few open files is found before the show.
+TEST(CaptureFailure, ALimitOfTheProcessIsNamedAndLeavesNothingBehind) {
+    using Ask = std::function<void(capture::CaptureOptions&, const fs::path&)>;
+    const struct {
+        const char* name;
+        int resource;
+        rlim_t limit;
+        Ask ask;
+        const char* says;
+    } cases[] = {
+        {"the raw dump past the file size", RLIMIT_FSIZE, 512 * 1024,
+         [](auto& o, const auto& dir) { o.raw = (dir / "show.raw").string(); },
+         "File too large (larger than the limit on a file's size, ulimit -f)"},
+        {"the lossless video past the file size", RLIMIT_FSIZE, 512 * 1024,
+         [](auto& o, const auto& dir) { o.video = (dir / "show.mkv").string(); }, "File too large"},
+        {"the shared video past the file size", RLIMIT_FSIZE, 512 * 1024,
+         [](auto& o, const auto& dir) { o.mp4 = (dir / "show.mp4").string(); }, "File too large"},
+        {"too few open files", RLIMIT_NOFILE, 8,
+         [](auto& o, const auto& dir) { o.raw = (dir / "show.raw").string(); },
+         "the limit on open files (ulimit -n) is 8, and this capture needs "},
+    };
+    for (const auto& c : cases) {
+        const support::TempDir folder;
+        const support::TempDir temporary;
+        const TemporaryFolderSetting setting(temporary.path().string());
+        capture::CaptureOptions options;
+        options.frameLimit = 700;
+        c.ask(options, folder.path());
+        struct rlimit before {};
+        ::getrlimit(c.resource, &before);
+        struct rlimit limited = before;
+        limited.rlim_cur = c.limit;
+        ASSERT_EQ(::setrlimit(c.resource, &limited), 0) << c.name;
+        const auto result = capture::capture(options);
+        ::setrlimit(c.resource, &before);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << c.name << ": " << result.error;
+        EXPECT_TRUE(folder.empty()) << c.name;
+        EXPECT_TRUE(temporary.empty()) << c.name;
+    }
+}
+
+// Something renamed over a part file during the capture (a link, a FIFO, a hard link to another
+// file) never gets the output's name: the part names are checked against the files the capture
+// wrote, the capture fails, and what was planted stays where it was, its target untouched.
+TEST(CaptureFailure, WhatTakesAPartsPlaceNeverGetsTheOutputsName) {
+    const struct {
+        const char* name;
+        const char* plant;  // makes "$p.new" from the victim "$v"
+    } cases[] = {
+        {"a link", "ln -s \"$v\" \"$p.new\""},
+        {"a FIFO", "mkfifo \"$p.new\""},
+        {"a hard link", "ln \"$v\" \"$p.new\""},
+    };
+    for (const auto& c : cases) {
+        const support::TempDir folder;
+        const support::TempDir helper;
+        const fs::path victim = helper.path() / "victim";
+        std::ofstream(victim) << "keep";
+        capture::CaptureOptions options;
+        options.frameLimit = 35;
+        options.raw = (folder.path() / "show.raw").string();
+        options.video = (folder.path() / "show.mkv").string();
+        // At the encoder's start, every part is there (the raw dump's three and the video's).
+        options.ffmpeg =
+            fakeEncoder(helper.path(), "v=" + victim.string() + "; for p in " +
+                                           folder.path().string() + "/*.part; do " + c.plant +
+                                           "; mv -f \"$p.new\" \"$p\"; "
+                                           "done; exec ffmpeg \"$@\"");
+        const auto result = capture::capture(options);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_NE(result.error.find("took the place of its part file"), std::string::npos)
+            << c.name << ": " << result.error;
+        EXPECT_EQ(readFile(victim), "keep") << c.name;
+        const auto names = namesIn(folder.path());
+        EXPECT_EQ(names.size(), 4u) << c.name;  // the planted parts, and nothing more
+        for (const auto& name : names)
+            EXPECT_TRUE(name.ends_with(".part")) << c.name << ": " << name;
+    }
+}
+
+// A capture killed outright (SIGKILL) leaves its parts and its scratch folder; the next capture
+// in the same temporary folder removes them, whatever it writes itself.
+TEST(CaptureFailure, TheNextCaptureClearsWhatAKilledOneLeft) {
     const support::TempDir folder;
     const support::TempDir temporary;
+    const support::TempDir helper;
     const TemporaryFolderSetting setting(temporary.path().string());
     capture::CaptureOptions options;
     options.frameLimit = 700;
+    options.raw = (folder.path() / "show.raw").string();
     options.video = (folder.path() / "show.mkv").string();
-    options.ffmpeg = fakeEncoder(temporary.path(),
-                                 "trap '' TERM; kill -s INT $PPID; kill -s STOP $$; exec sleep 60");
-    const auto start = std::chrono::steady_clock::now();
-    const auto result = capture::capture(options);
-    const auto took = std::chrono::steady_clock::now() - start;
-    fs::remove(options.ffmpeg);
-    EXPECT_EQ(result.signal, SIGINT) << result.error;
-    EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_TRUE(folder.empty());
+    options.ffmpeg = fakeEncoder(helper.path(), "kill -s KILL $PPID; exec cat >/dev/null");
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        capture::capture(options);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(namesIn(folder.path()).size(), 4u);  // the parts
+    ASSERT_FALSE(temporary.empty());
+
+    capture::CaptureOptions next;
+    next.frameLimit = 35;
+    next.sheet = (folder.path() / "sheet.png").string();
+    const auto result = capture::capture(next);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"sheet.png"});
     EXPECT_TRUE(temporary.empty());
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
+}
+
+// The progress line a capture leaves last shows the frames it recorded, also when it fails
+// after the show.
+TEST(CaptureFailure, TheLastProgressLineShowsTheFramesRecorded) {
+    const support::TempDir folder;
+    capture::CaptureOptions options;
+    options.frameLimit = 35;
+    options.progress = true;
+    options.stills = {40};  // past the end: the capture fails once the show is over
+    options.stillPrefix = (folder.path() / "still").string();
+    const fs::path log = folder.path() / "stderr";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    const auto result = capture::capture(options);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ASSERT_FALSE(result.ok);
+    std::string shown = readFile(log);
+    while (!shown.empty() && shown.back() == '\n')
+        shown.pop_back();
+    const std::string last = shown.substr(shown.find_last_of("\r\n") + 1);
+    EXPECT_TRUE(last.starts_with("intro-capture: frame 35 of ~35, ")) << last;
 }
 
 // An encoder may read its two inputs (the frames on descriptor 0, the sound on 4) in any order:
@@ -731,6 +929,128 @@ TEST(CaptureFailure, WithoutFfmpegTheOtherOutputsStillWork) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"sheet.png", "show.raw", "show.raw.txt",
                                                "show.raw.wav", "still-00007.png"}));
+}
+
+// A short capture, its files read as a player reads them, with nothing known of how the capture
+// makes them.
+class ShortCapture : public ::testing::Test {
+  protected:
+    // A little over eleven seconds: twelve thumbnails, several of them taken where the picture
+    // changes from frame to frame; a count of frames whose sound is not a whole number of samples.
+    static constexpr std::int64_t kFrames = 11 * platform::kRetracesPerSecond + 1;
+
+    static void SetUpTestSuite() {
+        folder_ = new support::TempDir;
+        capture::CaptureOptions options;
+        options.frameLimit = kFrames;
+        options.raw = file("show.raw");
+        options.sheet = file("sheet.png");
+        result_ = new capture::CaptureResult(capture::capture(options));
+    }
+    static void TearDownTestSuite() {
+        delete result_;
+        delete folder_;
+    }
+    void SetUp() override { ASSERT_TRUE(result_->ok) << result_->error; }
+
+    static std::string file(const std::string& name) { return (folder_->path() / name).string(); }
+
+    static support::TempDir* folder_;
+    static capture::CaptureResult* result_;
+};
+
+support::TempDir* ShortCapture::folder_ = nullptr;
+capture::CaptureResult* ShortCapture::result_ = nullptr;
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The WAV's header says what it holds (16-bit PCM stereo at 48 kHz), and its sizes are those of
+// the file; the sound runs to the end of the last frame, sample k x 48000 / 70 rounded up.
+TEST_F(ShortCapture, TheWavHoldsTheSoundOfEveryFrameAndSaysSo) {
+    const std::string wav = readFile(file("show.raw.wav"));
+    ASSERT_GE(wav.size(), 44u);
+    const std::int64_t samples = (kFrames * platform::kSampleRate + 69) / 70;
+    EXPECT_EQ(result_->samples, samples);
+    EXPECT_EQ(static_cast<std::int64_t>(wav.size()), 44 + 4 * samples);
+    const struct {
+        std::size_t at;
+        int size;
+        std::uint32_t value;
+        const char* field;
+    } fields[] = {
+        {4, 4, static_cast<std::uint32_t>(wav.size() - 8), "RIFF size"},
+        {16, 4, 16, "fmt size"},
+        {20, 2, 1, "PCM"},
+        {22, 2, 2, "channels"},
+        {24, 4, 48000, "sample rate"},
+        {28, 4, 48000 * 4, "bytes a second"},
+        {32, 2, 4, "bytes a sample frame"},
+        {34, 2, 16, "bits"},
+        {40, 4, static_cast<std::uint32_t>(wav.size() - 44), "data size"},
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    for (const auto& f : fields)
+        EXPECT_EQ(littleEndian(wav, f.at, f.size), f.value) << f.field;
+}
+
+// One thumbnail a second: thumbnail s is frame 70 s, shrunk by taking the nearest pixel, and
+// labelled M:SS. The labels are read by their glyphs alone: each digit is drawn alike wherever it
+// stands, so the label of second s has a minutes digit and a tens digit like its units digit
+// exactly where s's digits are alike.
+TEST_F(ShortCapture, TheSheetShowsEachSecondsFrameUnderItsTime) {
+    constexpr int kWidth = 1666;
+    constexpr int kThumbnails = 12;
+    constexpr int kCellWidth = 166;
+    constexpr int kCellHeight = 140;
+    constexpr int kGap = 6;
+    const std::string raw = readFile(file("show.raw"));
+    const std::string sheet =
+        commandOutput("ffmpeg -v error -i " + file("sheet.png") + " -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(sheet.size(), 3u * kWidth * (kGap + 2 * kCellHeight));
+    const auto pixel = [&](int x, int y) {
+        return sheet.substr(3 * (std::size_t(y) * kWidth + x), 3);
+    };
+    const auto left = [](int s) { return kGap + (s % 10) * kCellWidth; };
+    const auto top = [](int s) { return kGap + (s / 10) * kCellHeight; };
+
+    for (int s = 0; s < kThumbnails; ++s) {
+        const std::string frame = rgbOf(record(raw, 70 * s));
+        std::int64_t wrong = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const std::size_t at = 3 * (std::size_t(y * 200 / 120) * 320 + x * 2);
+                wrong += pixel(left(s) + x, top(s) + y) != frame.substr(at, 3);
+            }
+        EXPECT_EQ(wrong, 0) << "thumbnail " << s;
+    }
+
+    // The glyph of the label's character `c` under thumbnail s: 6 x 10 pixels, 8 apart.
+    const auto glyph = [&](int s, int c) {
+        std::string g;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 6; ++x)
+                g += pixel(left(s) + 8 * c + x, top(s) + 123 + y);
+        return g;
+    };
+    for (int s = 0; s < kThumbnails; ++s) {
+        const std::string minutes = glyph(s, 0);
+        const std::string tens = glyph(s, 2);
+        const std::string units = glyph(s, 3);
+        EXPECT_EQ(minutes, glyph(0, 0)) << s;
+        EXPECT_NE(minutes, glyph(s, 1)) << s << ": a colon";
+        EXPECT_EQ(tens == minutes, s < 10) << "second " << s;
+        EXPECT_EQ(units == minutes, s % 10 == 0) << "second " << s;
+        for (int other = 0; other < s; ++other)
+            EXPECT_EQ(units == glyph(other, 3), s % 10 == other % 10) << s << " and " << other;
+    }
+    EXPECT_EQ(glyph(10, 2), glyph(1, 3)) << "the 1 of 10 s";
 }
 
 }  // namespace

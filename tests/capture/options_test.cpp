@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -17,10 +18,28 @@ TEST(CaptureOptions, FramesParseExactlyOrNotAtAll) {
         std::string_view text;
         std::optional<std::int64_t> frame;
     };
+    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     const Case frames[] = {
-        {"0", 0},      {"875", 875}, {"12.5s", 875}, {"0.1s", 7},         {"1s", 70},
-        {"0.99s", 69}, {"", {}},     {"s", {}},      {"-3", {}},          {"1.2.3s", {}},
-        {"12.5", {}},  {"1e3", {}},  {"7x", {}},     {"99999999999", {}},
+        {"0", 0},
+        {"875", 875},
+        {"12.5s", 875},
+        {"0.1s", 7},
+        {"1s", 70},
+        {"0.99s", 69},
+        {"", {}},
+        {"s", {}},
+        {"-3", {}},
+        {"+3", {}},
+        {" 3", {}},
+        {"1.2.3s", {}},
+        {"12.5", {}},
+        {"1e3", {}},
+        {"7x", {}},
+        // Numbers beyond every show, however large, are taken at a bound past it.
+        {"99999999999", 99'999'999'999},
+        {"9223372036854775807", kLast},
+        {"99999999999999999999999", kLast},
+        {"99999999999999999999999s", 1'000'000 * 70},
     };
     for (const auto& [text, frame] : frames)
         EXPECT_EQ(capture::parseFrame(text), frame) << text;

@@ -39,13 +39,18 @@ void BackgroundWriter::write(std::span<const std::uint8_t> bytes) {
     }
 }
 
-void BackgroundWriter::queueFilled() {
-    std::unique_lock lock(mutex_);
+template <typename Done>
+void BackgroundWriter::waitUntil(std::unique_lock<std::mutex>& lock, Done done) {
     // A signal does not wake a waiting thread: look for one now and then.
-    while (!changed_.wait_for(lock, std::chrono::milliseconds(20),
-                              [this] { return queue_.size() < queuedBlocks_ || failure_; }))
+    while (
+        !changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return done() || failure_; }))
         throwIfInterrupted();
     rethrowFailure();
+}
+
+void BackgroundWriter::queueFilled() {
+    std::unique_lock lock(mutex_);
+    waitUntil(lock, [this] { return queue_.size() < queuedBlocks_; });
     queue_.push_back(std::move(filling_));
     filling_ = spare_.empty() ? Block{} : std::move(spare_.back());
     if (!spare_.empty())
@@ -59,6 +64,12 @@ void BackgroundWriter::queueFilled() {
 void BackgroundWriter::finish() {
     if (!filling_.empty())
         queueFilled();
+    {
+        // Until the thread has written everything: joined only then, when it has nothing left
+        // that could hold it, so an interruption is seen however long the destination takes.
+        std::unique_lock lock(mutex_);
+        waitUntil(lock, [this] { return queue_.empty() && !writing_; });
+    }
     stop();
     rethrowFailure();
 }
@@ -77,18 +88,22 @@ void BackgroundWriter::run() {
             return;
         Block block = std::move(queue_.front());
         queue_.pop_front();
+        writing_ = true;
         lock.unlock();
         changed_.notify_all();
         try {
             destination_(block);
         } catch (...) {
             lock.lock();
+            writing_ = false;
             failure_ = std::current_exception();
             changed_.notify_all();
             return;
         }
         lock.lock();
+        writing_ = false;
         spare_.push_back(std::move(block));
+        changed_.notify_all();
     }
 }
 

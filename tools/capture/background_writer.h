@@ -31,12 +31,16 @@ class BackgroundWriter {
     // Queues a copy of `bytes`. Throws the CaptureError of an earlier failed write, or of an
     // interruption while waiting for room.
     void write(std::span<const std::uint8_t> bytes);
-    // Writes everything queued and ends the thread. Throws the CaptureError of a failed write.
+    // Writes everything queued and ends the thread. Throws the CaptureError of a failed write,
+    // or of an interruption while the writing goes on.
     void finish();
 
   private:
     using Block = std::vector<std::uint8_t>;
 
+    // Waits until `done()` holds, rethrowing a failed write or throwing on an interruption.
+    template <typename Done>
+    void waitUntil(std::unique_lock<std::mutex>& lock, Done done);
     void queueFilled();
     void run();
     void stop();
@@ -50,6 +54,7 @@ class BackgroundWriter {
     std::deque<Block> queue_;
     std::vector<Block> spare_;
     bool closing_ = false;
+    bool writing_ = false;  // the thread is writing a block it took from the queue
     std::exception_ptr failure_;
     std::thread thread_;
 };

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <iterator>
 #include <string>
 
@@ -13,7 +14,10 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kSignalCount = static_cast<int>(std::size(kSignals));
 
-volatile std::sig_atomic_t noted = 0;
+// Atomic, not only volatile: the signal may be handled on any thread that has not blocked it yet
+// (a worker just started), and the main thread reads it.
+std::atomic<int> noted = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 sigset_t interrupts() {
     sigset_t set;
@@ -37,11 +41,15 @@ InterruptWatch::InterruptWatch() {
     action.sa_flags = 0;  // no restart: a blocking call returns and the capture looks
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &action, &before_[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &beforeFileSize_);
 }
 
 InterruptWatch::~InterruptWatch() {
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &before_[i], nullptr);
+    ::sigaction(SIGXFSZ, &beforeFileSize_, nullptr);
 }
 
 int interruptSignal() {
@@ -49,8 +57,8 @@ int interruptSignal() {
 }
 
 void throwIfInterrupted() {
-    if (noted != 0)
-        throw CaptureError("interrupted by signal " + std::to_string(noted) +
+    if (const int signal = noted; signal != 0)
+        throw CaptureError("interrupted by signal " + std::to_string(signal) +
                            "; every file it was writing is removed");
 }
 

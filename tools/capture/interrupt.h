@@ -2,6 +2,10 @@
 // part file behind) during a capture: noted instead of ending the process at once, so
 // the capture stops at its next step and removes everything it made. Blocking calls return
 // early (EINTR) when one arrives.
+//
+// SIGXFSZ, a file growing past the limit on a file's size (ulimit -f), is ignored meanwhile:
+// the write fails (EFBIG) and the capture says so and cleans up, instead of being killed with
+// its part files left behind. The encoders it starts inherit this, and say so too.
 #pragma once
 
 #include <poll.h>
@@ -20,6 +24,7 @@ class InterruptWatch {
 
   private:
     struct sigaction before_[4];
+    struct sigaction beforeFileSize_;
 };
 
 // The signal noted since the watch started, or 0.

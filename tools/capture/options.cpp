@@ -11,19 +11,23 @@
 namespace capture {
 namespace {
 
-// A whole number of exactly the digits in `text`, at most `max`.
+// A frame far beyond every show: what a larger number means too.
+constexpr std::int64_t kBeyondEveryShow = std::numeric_limits<std::int64_t>::max();
+
+// A whole number of exactly the digits in `text`; one past `max` (however many digits it has)
+// is `max`.
 std::optional<std::int64_t> parseNumber(std::string_view text, std::int64_t max) {
-    std::int64_t value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < 0 || value > max)
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+    if (!digits)
         return std::nullopt;
-    return value;
+    std::int64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} ? std::min(value, max) : max;
 }
 
 // Seconds with an optional decimal fraction, as the frame shown at that moment.
 std::optional<std::int64_t> parseSeconds(std::string_view text) {
-    constexpr std::int64_t kMaxSeconds = 1'000'000;
+    constexpr std::int64_t kMaxSeconds = 1'000'000;  // far beyond every show
     const auto point = text.find('.');
     const auto whole = parseNumber(text.substr(0, point), kMaxSeconds);
     if (!whole)
@@ -153,7 +157,7 @@ std::string getoptError(int result, const std::vector<char*>& argv) {
 std::optional<std::int64_t> parseFrame(std::string_view text) {
     if (!text.empty() && text.back() == 's')
         return parseSeconds(text.substr(0, text.size() - 1));
-    return parseNumber(text, std::numeric_limits<std::int32_t>::max());
+    return parseNumber(text, kBeyondEveryShow);
 }
 
 CommandLine parseCommandLine(std::span<const std::string_view> args) {

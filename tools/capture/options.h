@@ -47,6 +47,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args);
 std::string usage();
 
 // A frame number ("875") or a time into the show ("12.5s": the frame shown then, 70 a second).
+// Any number of digits is a frame: one past the range of the type, or a time past a million
+// seconds, is taken at that bound, beyond every show.
 std::optional<std::int64_t> parseFrame(std::string_view text);
 
 }  // namespace capture

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +46,10 @@ bool mayReplace(const char* name) {
     return ::lstat(name, &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode));
 }
 
-// The reason for a name taken by something other than a file.
+// The reasons for a name taken by something other than a file, and for a part name that holds
+// something other than the file the capture wrote.
 constexpr int kNotAFile = -1;
+constexpr int kPartReplaced = -2;
 
 // One file's move to its name, and how to take it back.
 struct Rename {
@@ -53,7 +57,7 @@ struct Rename {
     bool swapped;  // the part name now holds the file that stood at the name before
 };
 
-bool giveName(const OutputFile& file, std::vector<Rename>& done, int& error) {
+bool moveToName(const OutputFile& file, std::vector<Rename>& done, int& error) {
     const char* part = file.partPath().c_str();
     const char* name = file.path().c_str();
     if (::renameat2(AT_FDCWD, part, AT_FDCWD, name, RENAME_NOREPLACE) == 0) {
@@ -87,35 +91,115 @@ bool giveName(const OutputFile& file, std::vector<Rename>& done, int& error) {
     return true;
 }
 
+void takeBack(const Rename& rename) {
+    const char* part = rename.file->partPath().c_str();
+    const char* name = rename.file->path().c_str();
+    if (rename.swapped)
+        ::renameat2(AT_FDCWD, name, AT_FDCWD, part, RENAME_EXCHANGE);
+    else
+        ::rename(name, part);
+}
+
 void takeBack(const std::vector<Rename>& done) {
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        const char* part = it->file->partPath().c_str();
-        const char* name = it->file->path().c_str();
-        if (it->swapped)
-            ::renameat2(AT_FDCWD, name, AT_FDCWD, part, RENAME_EXCHANGE);
-        else
-            ::rename(name, part);
+    for (auto it = done.rbegin(); it != done.rend(); ++it)
+        takeBack(*it);
+}
+
+// Gives the file its name, only if what the part name holds is still the file the capture
+// wrote (not a link, a FIFO or another file renamed over it): checked before the move, for the
+// message, and once moved, so that nothing that turned up meanwhile takes the output's name.
+bool giveName(const OutputFile& file, std::vector<Rename>& done, int& error) {
+    if (!file.holdsTheFile(file.partPath())) {
+        error = kPartReplaced;
+        return false;
     }
+    if (!moveToName(file, done, error))
+        return false;
+    if (file.holdsTheFile(file.path()))
+        return true;
+    takeBack(done.back());
+    done.pop_back();
+    error = kPartReplaced;
+    return false;
+}
+
+// The list PartNotes names, while one is alive.
+std::string notedParts;
+
+// Notes a part file, its identity first: "DEVICE INODE PATH".
+void notePart(const std::string& part, dev_t device, ino_t inode) {
+    if (notedParts.empty())
+        return;
+    std::error_code ignored;
+    const std::string line = std::to_string(device) + " " + std::to_string(inode) + " " +
+                             std::filesystem::absolute(part, ignored).string() + "\n";
+    const int fd = ::open(notedParts.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;  // best effort: only a capture killed outright needs the note
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    static_cast<void>(written);
+    ::close(fd);
 }
 
 }  // namespace
+
+PartNotes::PartNotes(std::string list) {
+    notedParts = std::move(list);
+}
+
+PartNotes::~PartNotes() {
+    notedParts.clear();
+}
+
+void removeNotedParts(const std::string& list) {
+    std::ifstream in(list);
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string path;
+    while (in >> device >> inode && std::getline(in >> std::ws, path)) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_dev == device && status.st_ino == inode)
+            ::unlink(path.c_str());
+    }
+}
+
+std::string errorText(int error) {
+    std::string text = std::strerror(error);
+    if (error == EFBIG)
+        text += " (larger than the limit on a file's size, ulimit -f)";
+    else if (error == EMFILE)
+        text += " (the limit on open files, ulimit -n)";
+    return text;
+}
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), partPath_(partName(path_)) {
     fd_ = ::mkostemps(partPath_.data(), 5, O_CLOEXEC);
     if (fd_ < 0)
         fail("cannot write", errno);
     ::fchmod(fd_, createMode());
+    struct stat status {};
+    ::fstat(fd_, &status);
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
+    notePart(partPath_, device_, inode_);
 }
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_)
+    if (!committed_ && holdsTheFile(partPath_))
         ::unlink(partPath_.c_str());
 }
 
+bool OutputFile::holdsTheFile(const std::string& name) const {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_dev == device_ && status.st_ino == inode_;
+}
+
 void OutputFile::fail(std::string_view what, int error) const {
-    throw CaptureError(std::string(what) + " " + path_ + ": " + std::strerror(error));
+    throw CaptureError(std::string(what) + " " + path_ + ": " + errorText(error));
 }
 
 void OutputFile::write(std::span<const std::uint8_t> bytes) {
@@ -139,7 +223,7 @@ void OutputFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> byt
 
 std::uint64_t OutputFile::size() const {
     struct stat status {};
-    if (::stat(partPath_.c_str(), &status) != 0)
+    if (::fstat(fd_, &status) != 0)
         fail("cannot read back", errno);
     return static_cast<std::uint64_t>(status.st_size);
 }
@@ -165,6 +249,12 @@ void commitAll(std::span<OutputFile* const> files) {
                 throw CaptureError("cannot give the finished file its name " + file->path() +
                                    ": something other than a file (a folder, a device, a "
                                    "FIFO) took that name during the capture");
+            if (error == kPartReplaced)
+                throw CaptureError("cannot give the finished file its name " + file->path() +
+                                   ": something else (a link, a FIFO, another file) took the "
+                                   "place of its part file " +
+                                   file->partPath() +
+                                   " during the capture, and the recording is lost");
             file->fail("cannot give the finished file its name", error);
         }
     }

@@ -22,21 +22,23 @@ std::string resolved(const std::string& name) {
     return (folder / path.filename()).string();
 }
 
-// True when `name` is a link that leads, through any number of links, to one of the process's
-// open descriptors (/dev/stdout, /dev/fd/N, /proc/.../fd/N): the file open there is not one a
-// link at the name could stand for, and the link itself belongs to the system.
+// True when `name` is, or leads through any number of links to, one of the process's open
+// descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N, also through a linked folder): the file
+// open there is not one a link at the name could stand for, and the link itself belongs to the
+// system.
 bool leadsToADescriptor(const std::string& name) {
     constexpr int kMostLinks = 40;  // as the kernel follows them
-    fs::path at = fs::absolute(name);
-    for (int hop = 0; hop < kMostLinks; ++hop) {
+    fs::path at = resolved(name);
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        const std::string text = at.string();
+        if (text.starts_with("/dev/fd/") ||
+            (text.starts_with("/proc/") && text.find("/fd/") != std::string::npos))
+            return true;
         std::error_code error;
         const fs::path target = fs::read_symlink(at, error);
         if (error)
             return false;
-        at = (at.parent_path() / target).lexically_normal();
-        const std::string text = at.string();
-        if (text.starts_with("/proc/") || text.starts_with("/dev/fd/"))
-            return true;
+        at = resolved((at.parent_path() / target).string());
     }
     return false;
 }

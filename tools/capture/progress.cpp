@@ -38,12 +38,12 @@ void Progress::stage(const std::string& what) {
     std::fflush(stderr);
 }
 
-void Progress::end(std::int64_t frames) {
+void Progress::end() {
     if (!enabled_)
         return;
     if (inStages_)
         std::fputs("\n", stderr);
-    show(frames);
+    show(framesDone_);
     std::fputc('\n', stderr);
 }
 

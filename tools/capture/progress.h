@@ -17,8 +17,8 @@ class Progress {
     void frameDone(std::int64_t frames);
     // A stage after the show (an encoder finishing, a check), shown on its own line.
     void stage(const std::string& what);
-    // Ends the line.
-    void end(std::int64_t frames);
+    // Ends the line, showing the frames done, however the capture ended.
+    void end();
 
     // The speed so far as a multiple of real time.
     double speed(std::int64_t frames) const;

@@ -1,7 +1,11 @@
 #include "capture/segmented_frames.h"
 
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 
 #include "capture/interrupt.h"
 #include "capture/output_file.h"
@@ -16,6 +20,32 @@ std::string numbered(const std::string& work, std::size_t index, const char* suf
     char number[16];
     std::snprintf(number, sizeof number, "-%02zu", index);
     return work + number + suffix;
+}
+
+// Writes the files one after the other into `output`.
+void join(const std::vector<std::string>& parts, const std::string& output) {
+    const auto failed = [&output](int error) {
+        throw CaptureError("cannot write " + output +
+                           " (in the scratch folder, TMPDIR): " + errorText(error));
+    };
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        failed(errno);
+    for (const std::string& part : parts) {
+        const int in = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t copied = in < 0 ? -1 : 0;
+        while (in >= 0 && (copied = ::sendfile(out, in, nullptr, std::size_t{1} << 30)) > 0) {
+        }
+        const int error = errno;
+        if (in >= 0)
+            ::close(in);
+        if (copied < 0) {
+            ::close(out);
+            failed(error);
+        }
+    }
+    if (::close(out) != 0)
+        failed(errno);
 }
 
 }  // namespace
@@ -41,7 +71,12 @@ struct SegmentedFrames::Segment {
 SegmentedFrames::SegmentedFrames(Command command, std::int64_t framesPerSegment, std::string work)
     : command_(std::move(command)), framesPerSegment_(framesPerSegment), work_(std::move(work)) {}
 
-SegmentedFrames::~SegmentedFrames() = default;
+SegmentedFrames::~SegmentedFrames() {
+    // Every encoder still running is told at once, so that together they take no longer to end
+    // than one.
+    for (auto& segment : segments_)
+        segment->encoder.tellToEnd();
+}
 
 void SegmentedFrames::frame(std::span<const std::uint8_t> bytes) {
     if (frames_ % framesPerSegment_ == 0) {
@@ -83,12 +118,10 @@ void SegmentedFrames::finish(const std::string& output) {
                                std::to_string(status) +
                                ") encoding the frames: " + segment->encoder.errorTail());
     }
-    std::ofstream joined(output, std::ios::binary | std::ios::trunc);
+    std::vector<std::string> parts;
     for (const auto& segment : segments_)
-        joined << std::ifstream(segment->path, std::ios::binary).rdbuf();
-    joined.close();
-    if (!joined)
-        throw CaptureError("cannot write " + output + " (in the scratch folder, TMPDIR)");
+        parts.push_back(segment->path);
+    join(parts, output);
 }
 
 }  // namespace capture

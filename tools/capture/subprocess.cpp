@@ -35,36 +35,58 @@ int openErrorLog(const std::string& path) {
     constexpr off_t kMessageRoom = 64 * 1024;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw CaptureError("cannot write " + path + ": " + std::strerror(errno));
+        throw CaptureError("cannot write " + path + ": " + errorText(errno));
     ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, kMessageRoom);  // best effort: a log may do without
     return fd;
 }
 
-// Ends a child that was told to end (or ended by itself): a stopped one is woken to take the
-// signal, and one still there after kEndingTime is killed. Its wait status.
-int endChild(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    ::kill(pid, SIGCONT);
-    const auto deadline = std::chrono::steady_clock::now() + kEndingTime;
+// True once the child has ended: whatever it left running in its process group (a wrapper's own
+// children) is killed, then the child is reaped, its wait status in `status`. Until then the
+// child stays unreaped, so its process group's number cannot pass to another.
+bool reapIfEnded(pid_t pid, int& status) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno != EINTR;
+    if (info.si_pid != pid)
+        return false;
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+// Tells the child and its process group to end: a stopped one is woken to take the signal.
+void signalToEnd(pid_t pid) {
+    ::kill(-pid, SIGTERM);
+    ::kill(-pid, SIGCONT);
+}
+
+// Waits for a child that was told to end (or ends by itself), killing its process group at
+// `deadline`. Its wait status.
+int waitForEnd(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     int status = 0;
-    while (true) {
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid || (ended < 0 && errno != EINTR))
-            return status;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return status;
-        }
+    while (!reapIfEnded(pid, status)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            ::kill(-pid, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return status;
 }
 
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
-    SpawnActions() { posix_spawn_file_actions_init(&actions); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+    posix_spawnattr_t attributes;
+    SpawnActions() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        // A process group of its own, so that ending the child ends what it starts too.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    ~SpawnActions() {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
 };
 
 }  // namespace
@@ -81,11 +103,14 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
     };
     SpawnActions spawn;
     const auto handOn = [&](int fd, int target) {
-        const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+        constexpr int kAbove = 10;
+        const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, kAbove);
         if (high < 0) {
+            // A limit on open files at or below kAbove leaves no room there at all (EINVAL).
+            const int error = errno == EINVAL ? EMFILE : errno;
             closeHandedOn();
             closeInput();
-            throw CaptureError(std::string("cannot hand on a file: ") + std::strerror(errno));
+            throw CaptureError("cannot hand on a file: " + errorText(error));
         }
         handedOn.push_back(high);
         posix_spawn_file_actions_adddup2(&spawn.actions, high, target);
@@ -96,7 +121,7 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
         if (::pipe2(ends, O_CLOEXEC) != 0) {
             closeHandedOn();
             closeInput();
-            throw CaptureError(std::string("cannot make a pipe: ") + std::strerror(errno));
+            throw CaptureError("cannot make a pipe: " + errorText(errno));
         }
         inputs_[input].fd = ends[1];
         ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);  // fewer switches; a smaller pipe works too
@@ -116,20 +141,19 @@ Subprocess::Subprocess(const std::vector<std::string>& argv, ChildFiles files)
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    const int error =
-        ::posix_spawn(&pid_, program_.c_str(), &spawn.actions, nullptr, args.data(), environ);
+    const int error = ::posix_spawn(&pid_, program_.c_str(), &spawn.actions, &spawn.attributes,
+                                    args.data(), environ);
     closeHandedOn();
     if (error != 0) {
         pid_ = -1;
         closeInput();
-        throw CaptureError("cannot start " + program_ + ": " + std::strerror(error));
+        throw CaptureError("cannot start " + program_ + ": " + errorText(error));
     }
 }
 
 Subprocess::~Subprocess() {
     closeInput();
-    if (pid_ > 0)
-        endChild(pid_);
+    end();
 }
 
 void Subprocess::Pipe::queue(std::span<const std::uint8_t> bytes) {
@@ -240,9 +264,17 @@ bool Subprocess::feed(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+void Subprocess::tellToEnd() {
+    if (pid_ > 0 && !endBy_) {
+        signalToEnd(pid_);
+        endBy_ = std::chrono::steady_clock::now() + kEndingTime;
+    }
+}
+
 void Subprocess::end() {
+    tellToEnd();
     if (pid_ > 0)
-        endStatus_ = endChild(pid_);
+        endStatus_ = waitForEnd(pid_, *endBy_);
     pid_ = -1;
 }
 
@@ -254,19 +286,14 @@ int Subprocess::finish() {
         end();  // interrupted
         throw;
     }
-    int status = endStatus_;
     // Polled, so that an interruption is seen whenever it came, even before the wait began.
-    while (pid_ > 0) {
-        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_ || (ended < 0 && errno != EINTR))
-            break;
-        if (interruptSignal() != 0) {
-            status = endChild(pid_);
-            break;
-        }
+    while (pid_ > 0 && !reapIfEnded(pid_, endStatus_)) {
+        if (interruptSignal() != 0)
+            end();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     pid_ = -1;
+    const int status = endStatus_;
     throwIfInterrupted();
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);

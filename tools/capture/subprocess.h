@@ -2,7 +2,8 @@
 // on its standard input (and, if asked, a second one as its descriptor 4, ffmpeg's pipe:4). Its
 // standard output is discarded or goes to a file; its error output goes to a log file, for the
 // message when it fails. It may be handed one open file as descriptor 3 (/dev/fd/3), to write an
-// output it must not open by name.
+// output it must not open by name. It runs in a process group of its own: whatever it starts (a
+// wrapper's own children) ends with it.
 //
 // The child may read its two inputs in any order (a little of each in turn, or all of one while
 // the other's pipe is full): the bytes of each input wait in a queue of their own and go into
@@ -12,6 +13,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,8 +51,12 @@ class Subprocess {
     // input's pipe, past the queues (a child fed so is never given write()): false when the
     // child no longer reads. Never waits for the child's end nor looks for interruptions.
     bool feed(std::span<const std::uint8_t> bytes);
-    // Ends the child now, waking a stopped one and killing one that does not end in time; the
-    // pipe stays open (a feed() under way returns false). finish() then gives its status.
+    // Tells the child to end (SIGTERM), waking a stopped one, and starts the time it is given
+    // before it is killed; returns at once, so that several children are told at the same time.
+    void tellToEnd();
+    // Ends the child now: tells it to end, unless it was told already, and kills one that does
+    // not end in time; the pipe stays open (a feed() under way returns false). finish() then
+    // gives its status.
     void end();
     // Hands the child what is queued, closing each input once it has taken all of it (it may
     // wait for one input's end before it reads the other), then waits for the child: its exit
@@ -94,7 +100,8 @@ class Subprocess {
     std::string program_;
     ChildFiles files_;
     pid_t pid_ = -1;
-    int endStatus_ = 0;  // the wait status, once end() has reaped the child
+    int endStatus_ = 0;  // the wait status, once the child is reaped
+    std::optional<std::chrono::steady_clock::time_point> endBy_;  // once told to end
     std::array<Pipe, 2> inputs_;
 };
 
