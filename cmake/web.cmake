@@ -14,10 +14,12 @@ set_target_properties(embed PROPERTIES IMPORTED_LOCATION "${INTRO_HOST_EMBED}")
 
 # The program ends its dialog and its show through exceptions, as natively. Clang's -Wconversion
 # also warns of sign changes, which GCC's (the native build's) leaves to -Wsign-conversion. Every
-# file gets the C++ library's missing range algorithms and the correctly rounded sine and cosine.
+# file gets the correctly rounded sine and cosine and the C++ library's missing range algorithms,
+# in that order: the sine and cosine must be declared before any library header declares them
+# (see rounded_trig.h).
 add_compile_options(-fexceptions -Wno-sign-conversion
-                    "SHELL:-include ${CMAKE_SOURCE_DIR}/src/machines/web/libcxx_compat.h"
-                    "SHELL:-include ${CMAKE_SOURCE_DIR}/src/machines/web/rounded_trig.h")
+                    "SHELL:-include ${CMAKE_SOURCE_DIR}/src/machines/web/rounded_trig.h"
+                    "SHELL:-include ${CMAKE_SOURCE_DIR}/src/machines/web/libcxx_compat.h")
 add_link_options(-fexceptions)
 # Linking runs emscripten's JavaScript tools, which need Debian's node modules.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")

@@ -195,6 +195,34 @@ TEST(DotObject, TurnsTheMAboutItsOriginOnThePanel) {
     }
 }
 
+TEST(DotObject, RoundsPositionsWithinAUnitInTheLastPlaceOfAHalfAsTheExactDoublesGive) {
+    // These positions come out of the double arithmetic a few units in the last place from a
+    // half, or on it: a sine table entry or a product one unit off, or a rounding other than
+    // half away from zero, moves the dot by a pixel. (A web build whose sine was the C library's
+    // put frame 604's dot 8 one column right.)
+    struct Case {
+        int frame, dot;
+        Pixel computed;  // column and row before the offset of 40 rows
+        const char* exact;
+    };
+    const Case cases[] = {
+        {16, 21, {224, 123}, "row 122.5"},
+        {121, 17, {254, 92}, "row 92.49999999999999"},
+        {121, 21, {206, 108}, "row 107.50000000000001"},
+        {244, 8, {177, 129}, "column 177.49999999999997"},
+        {604, 8, {146, 129}, "column 146.49999999999997"},
+        {616, 8, {135, 126}, "column 134.5"},
+        {646, 8, {119, 74}, "column 119.49999999999991"},
+        {736, 8, {50, 74}, "column 50.49999999999999"},
+    };
+    const DotRun& run = dotRun();
+    for (const Case& c : cases) {
+        const FrameRecord& got = run.records[c.frame - 1];
+        EXPECT_EQ(Pixel(got.rx[c.dot], got.ry[c.dot]), c.computed)
+            << "frame " << c.frame << ", dot " << c.dot << ": " << c.exact;
+    }
+}
+
 TEST(DotObject, WhitensTheDotColourInMemoryOnly) {
     core::State state;
     for (int k = 0; k < 256; ++k)

@@ -1,6 +1,6 @@
-// Included first in every file of the web build. Emscripten 3.1.6's C++ library predates the
-// range algorithms; this supplies the ones the shared code uses, with the standard's meaning,
-// while the library lacks them.
+// Included in every file of the web build, after rounded_trig.h. Emscripten 3.1.6's C++ library
+// predates the range algorithms; this supplies the ones the shared code uses, with the standard's
+// meaning, while the library lacks them.
 #pragma once
 
 #include <algorithm>
