@@ -3,7 +3,8 @@
 # source packages of the versions the native build uses, into the Debian 11 root that the
 # portable build compiles against (cmake/linux-portable.cmake), under its /usr/local:
 #   packaging/portable-deps.sh ROOT
-# Once per root: a root that has both libraries is left as it is. SDL2 keeps its X11, PulseAudio
+# Once per root: a root that has both libraries is left as it is. Their licences, which the
+# archive carries, go to /usr/local/share/doc/intro-licences/ in the root, each library's last. SDL2 keeps its X11, PulseAudio
 # and ALSA drivers, each loading its system library when the program starts (SDL's default), so
 # that the program itself needs none of them to start. Progress goes to standard error.
 set -euo pipefail
@@ -12,7 +13,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 root="${1:?usage: packaging/portable-deps.sh ROOT}"
 # shellcheck source=scripts/debian-source.sh
 source "$here/scripts/debian-source.sh"
-if [[ -f "$root/usr/local/lib/pkgconfig/sdl2.pc" && -f "$root/usr/local/lib/pkgconfig/libopenmpt.pc" ]]; then
+licences="$root/usr/local/share/doc/intro-licences"
+if [[ -f "$licences/SDL2.txt" && -f "$licences/libopenmpt.txt" ]]; then
   exit 0
 fi
 
@@ -55,6 +57,7 @@ build_sdl2() {
     -DSDL_HIDAPI=OFF -DSDL_LIBUDEV=OFF -DSDL_DBUS=OFF -DSDL_IBUS=OFF
   logged "$source" cmake --build build -j 6
   logged "$source" env DESTDIR="$root" cmake --install build
+  install -D -m 0644 "$source/LICENSE.txt" "$licences/SDL2.txt"
 }
 
 # libopenmpt as for the web and Windows: the library itself, without compressed-module and
@@ -72,6 +75,7 @@ build_libopenmpt() {
     --without-sndfile --without-flac CXXFLAGS="-O2" CFLAGS="-O2"
   logged "$source" make -j 6
   logged "$source" make install DESTDIR="$root"
+  install -D -m 0644 "$source/LICENSE" "$licences/libopenmpt.txt"
 }
 
 build_sdl2

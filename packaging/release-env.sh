@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the release scripts: the project's version, the date every release file carries,
-# and the README's part for users.
+# and the README's part for users. The caller sets `here`, the checkout's top folder.
+# shellcheck disable=SC2154 # here: the caller's
 
 # The one version of the project, from the top CMakeLists.txt's project() line.
 project_version="$(sed -n 's/^project(intro VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")"
