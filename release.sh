@@ -61,7 +61,11 @@ debian_package() {
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
   quietly cmake --build "$build/native" -j "$jobs" --target intro intro-capture
   package="$("$here/packaging/make-deb.sh" "$build/native" "$dist")"
-  lintian --fail-on error,warning "$package" || { echo "release: lintian finds faults" >&2; exit 1; }
+  if ! findings="$(lintian --fail-on error,warning "$package" 2>&1)"; then
+    echo "$findings" >&2
+    echo "release: lintian finds faults in $package" >&2
+    exit 1
+  fi
   basename "$package"
 }
 

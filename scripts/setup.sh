@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the intro needs, all that are missing at once: directly as root,
 # through sudo where it can be used, or by printing the exact command to run as root.
-#   scripts/setup.sh             to build, run and test (the web and Windows versions too)
+#   scripts/setup.sh             to build, run and test (the web and Windows versions and the
+#                                release's packaging too)
 #   scripts/setup.sh --run-only  to build and run the intro
 #   scripts/setup.sh --web       to build the web version
 #   scripts/setup.sh --windows   to build the Windows version and run it under wine
@@ -54,8 +55,8 @@ case "${1:-}" in
   --web) packages=("${web_packages[@]}") ;;
   --windows) packages=("${windows_packages[@]}") ;;
   --release) packages=("${release_packages[@]}") ;;
-  --ci) packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
-  "") packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  --ci) packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${release_packages[@]}" "${ci_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${release_packages[@]}") ;;
   *)
     echo "usage: scripts/setup.sh [--run-only | --web | --windows | --ci | --release]"
     exit 2
