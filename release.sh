@@ -152,6 +152,7 @@ site_archive() {
   "$here/web.sh" --build-only >/dev/null
   rm -rf "$folder"
   cp -r "$here/build-web/site" "$folder"
+  find "$folder" -type f -exec chmod 0644 {} +  # the compiler marks its WebAssembly executable
   precompress_site "$folder"
   reproducible_tar "$folder" "$dist/$name.tar.gz"
 }
