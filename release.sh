@@ -4,8 +4,9 @@
 #   ./release.sh          makes dist/ (as root: the other Debian release's package and the
 #                         portable intro are built in minimal Debian roots)
 #   ./release.sh --deb    only the Debian package of this machine's release, into dist/
-#   ./release.sh --test   tests what dist/ holds in fresh Debian 11, 12 and 13 roots and in the
-#                         three browsers (slow: about 10 minutes)
+#   ./release.sh --test [NAMES]  tests what dist/ holds in fresh Debian 11, 12 and 13 roots and
+#                         in the three browsers (slow: a few minutes; NAMES picks some of them,
+#                         see tests/release/in_fresh_roots.sh)
 # dist/ then holds, each named with the project's version (the top CMakeLists.txt):
 #   intro_VERSION-1~deb12_amd64.deb, intro_VERSION-1~deb13_amd64.deb   for Debian 12 and 13
 #   intro-VERSION-linux-x86_64.tar.gz     the portable intro, for any x86-64 Linux with glibc 2.31+
@@ -19,7 +20,7 @@ set -euo pipefail
 case "${1:-}" in
   "" | --deb | --test) ;;
   *)
-    echo "usage: ./release.sh [--deb | --test]" >&2
+    echo "usage: ./release.sh [--deb | --test [NAMES]]" >&2
     exit 2
     ;;
 esac
@@ -35,7 +36,8 @@ build="$here/build-release"
 jobs=$(($(nproc) < 6 ? $(nproc) : 6))
 
 if [[ "${1:-}" == "--test" ]]; then
-  exec "$here/tests/release/in_fresh_roots.sh" "$dist" "$project_version"
+  shift
+  exec "$here/tests/release/in_fresh_roots.sh" "$dist" "$project_version" "$@"
 fi
 
 # What the build prints goes to its log, shown when it fails.

@@ -67,7 +67,25 @@ dpkg -L intro | sort >/tmp/files
 apt-get purge -y -qq intro >/dev/null
 apt-get autoremove --purge -y -qq >/dev/null
 installed >/tmp/removed
-diff /tmp/before /tmp/removed || fail "removing the package left packages behind"
+diff /tmp/before /tmp/removed >/tmp/left.diff || true
+comm -13 /tmp/before /tmp/removed >/tmp/left
+[[ -z "$(comm -23 /tmp/before /tmp/removed)" ]] || fail "removing the package removed others"
+# apt never removes a package the release marks protected (Debian 13's systemd, which a
+# recommended package's dependencies bring): what such a package holds (with what it recommends
+# or suggests, which apt keeps too) may stay, nothing else.
+if [[ -s /tmp/left ]]; then
+  protected="$(dpkg-query -W -f '${Package} ${Protected}\n' | awk '$2 == "yes" { print $1 }' |
+    grep -Fx -f /tmp/left || true)"
+  [[ -n "$protected" ]] || { cat /tmp/left.diff; fail "removing the package left packages behind"; }
+  # shellcheck disable=SC2086 # one word a package
+  apt-cache depends --recurse --installed --no-conflicts --no-breaks --no-replaces \
+    --no-enhances $protected | grep -v '^ ' | sort -u >/tmp/held
+  if [[ -n "$(comm -23 /tmp/left /tmp/held)" ]]; then
+    comm -23 /tmp/left /tmp/held
+    fail "removing the package left packages behind that nothing protected holds"
+  fi
+  echo "apt keeps $(wc -l </tmp/left) packages that the protected $(tr '\n' ' ' <<<"$protected")holds"
+fi
 while read -r file; do
   [[ -d "$file" ]] && continue
   [[ ! -e "$file" ]] || fail "removing the package left $file"

@@ -7,16 +7,19 @@
 #     in Chromium, Firefox and WebKit (tests/machines/web/page_test.py).
 # The roots are copies of kept minimal roots (packaging/debian-root.sh), made anew for each run
 # and removed after it; they run side by side. Each test's output is in dist/tests/NAME.log; a
-# summary line each ends the run, and the exit code is 1 when any failed.
-#   tests/release/in_fresh_roots.sh DIST VERSION
+# summary line each ends the run, and the exit code is 1 when any failed. NAMES picks tests by
+# name (deb-bookworm, deb-trixie, portable-bullseye, portable-bookworm, portable-trixie, site).
+#   tests/release/in_fresh_roots.sh DIST VERSION [NAMES...]
 set -euo pipefail
-dist="${1:?usage: in_fresh_roots.sh DIST VERSION}"
-version="${2:?usage: in_fresh_roots.sh DIST VERSION}"
+dist="${1:?usage: in_fresh_roots.sh DIST VERSION [NAMES...]}"
+version="${2:?usage: in_fresh_roots.sh DIST VERSION [NAMES...]}"
+shift 2
+picked=" $* "
+wanted() { [[ "$picked" == "  " || "$picked" == *" $1 "* ]]; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # shellcheck source=packaging/debian-root.sh
 source "$here/packaging/debian-root.sh"
 logs="$dist/tests"
-rm -rf "$logs"
 mkdir -p "$logs"
 [[ $(id -u) -eq 0 ]] || { echo "release tests: run as root (the Debian roots need it)" >&2; exit 1; }
 
@@ -38,13 +41,14 @@ in_fresh_root() {
 
 # The page's tests in each engine, on the site archive unpacked into a folder of its own.
 site_in_browsers() {
-  local site reference="$here/build-test/tests/machines/web/web-reference" engine status=0
+  local tests="$here/build-release/tests" site engine status=0
+  local reference="$tests/tests/machines/web/web-reference"
   site="$(mktemp -d)"
   tar -xzf "$dist/intro-$version-site.tar.gz" -C "$site"
-  if [[ -f "$here/build-test/CMakeCache.txt" ]]; then
-    cmake --build "$here/build-test" --target web-reference >/dev/null
-  fi
-  [[ -x "$reference" ]] || { echo "FAILED: no web-reference (./test.sh builds build-test)"; return 1; }
+  # The virtual machine's show that the page is held against, built for this checkout.
+  "$here/scripts/setup.sh"
+  cmake -S "$here" -B "$tests" -G Ninja -DINTRO_BENCH=OFF >/dev/null
+  cmake --build "$tests" -j 6 --target web-reference >/dev/null
   for engine in chromium firefox webkit; do
     echo "== $engine"
     INTRO_WEB_SITE="$site/intro-$version-site" INTRO_WEB_ENGINE="$engine" \
@@ -61,16 +65,20 @@ for release in bookworm trixie; do
   number=$([[ $release == bookworm ]] && echo 12 || echo 13)
   package="$(find "$dist" -maxdepth 1 -name "intro_*~deb${number}_amd64.deb" | head -n 1)"
   [[ -n "$package" ]] || { echo "no Debian $number package in $dist" >&2; exit 1; }
+  wanted "deb-$release" || continue
   in_fresh_root "deb-$release" "$release" deb_in_root.sh "$package" "$version" &
   started["deb-$release"]=$!
 done
 for release in bullseye bookworm trixie; do
+  wanted "portable-$release" || continue
   in_fresh_root "portable-$release" "$release" portable_in_root.sh \
     "$dist/intro-$version-linux-x86_64.tar.gz" &
   started["portable-$release"]=$!
 done
-site_in_browsers >"$logs/site.log" 2>&1 &
-started[site]=$!
+if wanted site; then
+  site_in_browsers >"$logs/site.log" 2>&1 &
+  started[site]=$!
+fi
 
 failed=0
 for name in $(printf '%s\n' "${!started[@]}" | sort); do
