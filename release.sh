@@ -98,7 +98,8 @@ other_release_package() {
   mkdir -p "$root/opt/project"
   git -C "$here" archive HEAD | tar -x -C "$root/opt/project"
   echo "Building the Debian package in the $other root" >&2
-  quietly in_root "$root" env SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" /opt/project/release.sh --deb
+  quietly in_root "$root" env SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
+    INTRO_WERROR="${INTRO_WERROR:-OFF}" /opt/project/release.sh --deb
   cp "$root/opt/project/dist/"*.deb "$dist/"
 }
 
@@ -107,7 +108,9 @@ other_release_package() {
 portable_archive() {
   local root="$release_roots/bullseye-build" name="intro-$project_version-linux-x86_64"
   local folder="$build/$name"
-  if [[ ! -d "$root/usr" ]]; then
+  # A root is ready once it has the headers and its links point inside it (the mark), so that a
+  # run stopped half-way makes it anew.
+  if [[ ! -f "$root/.ready" ]]; then
     copy_root bullseye "$root"
     in_root "$root" /bin/sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
       apt-get install -y -qq --no-install-recommends libc6-dev libx11-dev libxext-dev \
@@ -117,6 +120,7 @@ portable_archive() {
     find "$root/usr/lib" "$root/usr/lib64" -type l -lname '/*' | while read -r link; do
       ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
     done
+    touch "$root/.ready"
   fi
   "$here/packaging/portable-deps.sh" "$root"
   quietly env INTRO_PORTABLE_SYSROOT="$root" cmake -S "$here" -B "$build/portable" -G Ninja \
