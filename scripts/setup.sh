@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the intro needs, all that are missing at once: directly as root,
 # through sudo where it can be used, or by printing the exact command to run as root.
-#   scripts/setup.sh             to build, run and test (the web and Windows versions too)
+#   scripts/setup.sh             to build, run and test (the web and Windows versions and the
+#                                release's packaging too)
 #   scripts/setup.sh --run-only  to build and run the intro
 #   scripts/setup.sh --web       to build the web version
 #   scripts/setup.sh --windows   to build the Windows version and run it under wine
 #   scripts/setup.sh --ci        to test, and to check the formatting and the scripts
+#   scripts/setup.sh --release   to make the release files (./release.sh) and test them
 # It has no result to give: everything it and apt-get print goes to standard error, so that a
 # caller's standard output carries only what the caller itself prints.
 set -euo pipefail
@@ -34,6 +36,13 @@ ci_packages=(
   pyflakes3                                   # the Python scripts' check
   debootstrap                                 # the test command in a root of the other release
 )
+release_packages=(
+  g++ cmake ninja-build pkg-config make       # the builds of the package and the portable intro
+  libsdl2-dev libx11-dev libopenmpt-dev       # ... with the libraries of the package
+  libspng-dev dpkg-dev                        # intro-capture's PNG; the packages' dependencies
+  lintian                                     # the Debian package's check
+  debootstrap python3                         # the roots of other releases; the zip, the server
+)
 windows_packages=(
   g++ cmake ninja-build pkg-config make       # the host's build tool, the libraries' builds
   libsdl2-dev libopenmpt-dev dpkg-dev         # the libraries' versions and their sources
@@ -46,10 +55,11 @@ case "${1:-}" in
   --run-only) packages=("${run_packages[@]}") ;;
   --web) packages=("${web_packages[@]}") ;;
   --windows) packages=("${windows_packages[@]}") ;;
-  --ci) packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
-  "") packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  --release) packages=("${release_packages[@]}") ;;
+  --ci) packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${release_packages[@]}" "${ci_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}" "${release_packages[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh [--run-only | --web | --windows | --ci]"
+    echo "usage: scripts/setup.sh [--run-only | --web | --windows | --ci | --release]"
     exit 2
     ;;
 esac

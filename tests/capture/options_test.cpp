@@ -64,6 +64,8 @@ TEST(CaptureOptions, ACommandLineSetsWhatItNames) {
     EXPECT_EQ(defaults.frameLimit, -1);
     EXPECT_FALSE(defaults.needsEncoder());
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_EQ(parse({"--version"}).error, "");
     EXPECT_EQ(parse({"--mp4=s.mp4", "--still-prefix=p"}).options.mp4, "s.mp4");
     EXPECT_EQ(parse({"--mp4=s.mp4", "--still-prefix=p"}).options.stillPrefix, "p");
     EXPECT_EQ(parse({"--video", "-v.mkv"}).options.video, "-v.mkv");

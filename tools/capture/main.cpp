@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         std::fputs(capture::usage().c_str(), stdout);
         return 0;
     }
+    if (line.version) {
+        std::fputs(capture::versionLine().c_str(), stdout);
+        return 0;
+    }
     if (!line.error.empty()) {
         std::fprintf(stderr, "intro-capture: %s\n\n%s", line.error.c_str(),
                      capture::usage().c_str());

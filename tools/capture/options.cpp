@@ -48,6 +48,7 @@ std::optional<std::int64_t> parseSeconds(std::string_view text) {
 
 enum class Option {
     Help,
+    Version,
     Video,
     Mp4,
     Raw,
@@ -64,6 +65,7 @@ constexpr int kFirstOption = 256;  // getopt's values of the long options, past 
 
 const option kOptions[] = {
     {"help", no_argument, nullptr, kFirstOption + int(Option::Help)},
+    {"version", no_argument, nullptr, kFirstOption + int(Option::Version)},
     {"video", required_argument, nullptr, kFirstOption + int(Option::Video)},
     {"mp4", required_argument, nullptr, kFirstOption + int(Option::Mp4)},
     {"raw", required_argument, nullptr, kFirstOption + int(Option::Raw)},
@@ -91,14 +93,17 @@ std::optional<std::string> applyOption(Option which, std::string_view value, Com
                optionName(kFirstOption + static_cast<int>(which)) + ": \"" + std::string(value) +
                "\"";
     };
-    const bool namesAFile = which != Option::Help && which != Option::Answers &&
-                            which != Option::Time && which != Option::Still &&
-                            which != Option::Frames;
+    const bool namesAFile = which != Option::Help && which != Option::Version &&
+                            which != Option::Answers && which != Option::Time &&
+                            which != Option::Still && which != Option::Frames;
     if (namesAFile && value.empty())
         return invalid("name (it is empty)");
     switch (which) {
         case Option::Help:
             line.help = true;
+            break;
+        case Option::Version:
+            line.version = true;
             break;
         case Option::Video:
             options.video = value;
@@ -188,7 +193,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
         line.error = "unexpected argument " + std::string(argv[static_cast<std::size_t>(optind)]);
         return line;
     }
-    if (!line.help && !line.options.writesAnything())
+    if (!line.help && !line.version && !line.options.writesAnything())
         line.error =
             "nothing to write: give at least one of --video, --mp4, --raw, --still, --sheet";
     return line;
@@ -218,10 +223,15 @@ The run:
   --ffmpeg PATH           the ffmpeg command for the videos (default "ffmpeg"); the ffprobe
                           beside it (or in PATH) checks them
   --help                  this text
+  --version               the version of the intro it runs
 
 Options take their value as the next word or after "=" (--video=show.mkv).
 The same options give the same files, bit for bit.
 )";
+}
+
+std::string versionLine() {
+    return "intro-capture " INTRO_VERSION "\n";
 }
 
 }  // namespace capture

@@ -38,13 +38,17 @@ struct CaptureOptions {
 struct CommandLine {
     CaptureOptions options;
     bool help = false;
-    std::string error;  // empty when the command line is good
+    bool version = false;  // --version: say the project's version and end
+    std::string error;     // empty when the command line is good
 };
 
 // Parses the arguments after the program name.
 CommandLine parseCommandLine(std::span<const std::string_view> args);
 
 std::string usage();
+
+// What --version prints: the program's name and the project's version, one line.
+std::string versionLine();
 
 // A frame number ("875") or a time into the show ("12.5s": the frame shown then, 70 a second).
 // Any number of digits is a frame: one past the range of the type, or a time past a million
