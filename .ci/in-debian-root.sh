@@ -16,34 +16,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 roots="${XDG_CACHE_HOME:-$HOME/.cache}/intro/roots"
 root="$roots/$release"
 
-# The machine's Debian mirror: the first deb822 stanza's URIs, or the first one-line entry.
-mirror() {
-  local found
-  found="$(grep -h -m1 -E '^URIs:.*/debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    awk '{ print $2; exit }' || true)"
-  [[ -n "$found" ]] || found="$(awk '$1 == "deb" && $2 ~ /\/debian\/?$/ { print $2; exit }' \
-    /etc/apt/sources.list 2>/dev/null || true)"
-  echo "${found:-http://deb.debian.org/debian}"
-}
+# shellcheck source=packaging/debian-root.sh
+source "$here/packaging/debian-root.sh"
 
-# A root made to the end moves into place in one step, so a run stopped half-way leaves none.
-make_root() {
-  local making="$roots/$release.making"
-  echo "Making a Debian $release root in $root (once)"
-  mkdir -p "$roots"
-  rm -rf "$making"
-  if ! debootstrap --variant=minbase "$release" "$making" "$(mirror)" >"$roots/$release.log" 2>&1; then
-    tail -n 20 "$roots/$release.log" >&2
-    echo "debootstrap of $release failed" >&2
-    exit 1
-  fi
-  cp /etc/resolv.conf "$making/etc/resolv.conf"
-  chroot "$making" /bin/sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+# The root, with git for the clone; the test command installs the rest.
+if [[ ! -x "$root/usr/bin/git" ]]; then
+  make_minimal_root "$release" "$root"
+  chroot "$root" /bin/sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null'
-  mv -T "$making" "$root"
-}
-
-[[ -d "$root/usr" ]] || make_root
+fi
 
 # This commit, cloned afresh into the root's home.
 rm -rf "$root/root/project" "$root/opt/project.git"

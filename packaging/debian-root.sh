@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by release.sh: minimal Debian roots of each release (debootstrap from the machine's own
-# Debian mirror), made once and kept, and commands run in them.
+# Sourced by release.sh and .ci/in-debian-root.sh: minimal Debian roots of each release
+# (debootstrap from the machine's own Debian mirror), made once and kept, and commands run in them.
 #   ${INTRO_RELEASE_ROOTS:-${XDG_CACHE_HOME:-~/.cache}/intro/release/roots}/RELEASE
 # A kept root is never changed: the builds and tests work in a copy of it. Needs root.
 
@@ -16,24 +16,28 @@ debian_mirror() {
   echo "${found:-http://deb.debian.org/debian}"
 }
 
-# The kept minimal root of RELEASE ($1, e.g. bullseye), made when missing; prints its folder. A
-# root made to the end moves into place in one step, so a run stopped half-way leaves none.
-kept_root() {
-  local release="$1" root="$release_roots/$1"
-  if [[ ! -d "$root/usr" ]]; then
-    echo "Making a minimal Debian $release root in $root (once)" >&2
-    mkdir -p "$release_roots"
-    rm -rf "$root.making"
-    if ! debootstrap --variant=minbase "$release" "$root.making" "$(debian_mirror)" \
-      >"$root.log" 2>&1; then
-      tail -n 20 "$root.log" >&2
-      echo "debootstrap of $release failed" >&2
-      exit 1
-    fi
-    cp /etc/resolv.conf "$root.making/etc/resolv.conf"
-    mv -T "$root.making" "$root"
+# Makes a minimal root of RELEASE ($1) at folder $2, unless one is there. A root made to the end
+# moves into place in one step, so a run stopped half-way leaves none.
+make_minimal_root() {
+  local release="$1" root="$2"
+  [[ -d "$root/usr" ]] && return 0
+  echo "Making a minimal Debian $release root in $root (once)" >&2
+  mkdir -p "$(dirname "$root")"
+  rm -rf "$root.making"
+  if ! debootstrap --variant=minbase "$release" "$root.making" "$(debian_mirror)" \
+    >"$root.log" 2>&1; then
+    tail -n 20 "$root.log" >&2
+    echo "debootstrap of $release failed" >&2
+    exit 1
   fi
-  echo "$root"
+  cp /etc/resolv.conf "$root.making/etc/resolv.conf"
+  mv -T "$root.making" "$root"
+}
+
+# The kept minimal root of RELEASE ($1, e.g. bullseye), made when missing; prints its folder.
+kept_root() {
+  make_minimal_root "$1" "$release_roots/$1"
+  echo "$release_roots/$1"
 }
 
 # A fresh copy of the kept root of RELEASE ($1) at folder $2, replacing what was there.
