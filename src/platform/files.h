@@ -38,7 +38,9 @@ class DirectoryFiles {
     DirectoryFiles(const DirectoryFiles&) = delete;
     DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
-    // Creates `name` exclusively, never through a link.
+    // Creates `name` exclusively, never through a link. Windows: the file lasts until remove()
+    // of its name, the end of this object or of the process, however it ends; remove() then
+    // takes the file that was made, whatever its name is by now, and never touches the name.
     FileOpened create(std::string_view name);
     FileWritten write(FileHandle file, std::span<const std::uint8_t> bytes);
     DosError empty(FileHandle file);

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "platform/files.h"
 
@@ -72,7 +75,8 @@ DosError dosErrorFromWin32(std::uint32_t error) {
     }
 }
 
-// The directory's full path with a separator at its end; empty when it is no directory.
+// The directory's full path with a separator at its end (empty when it is no directory), and the
+// files made here that are still to be removed.
 struct DirectoryFiles::Directory {
     explicit Directory(const std::string& directory) {
         const std::wstring given = widened(directory);
@@ -93,26 +97,48 @@ struct DirectoryFiles::Directory {
     std::wstring operator/(std::string_view name) const { return path + widened(name); }
 
     std::wstring path;
+    // By the name each was made under: a handle opened with delete-on-close, so that the system
+    // removes the file once this handle and the descriptor are both closed. A name can be made
+    // again once its file was moved away; remove() takes the latest.
+    std::multimap<std::string, HANDLE, std::less<>> made;
 };
 
 DirectoryFiles::DirectoryFiles(const std::string& directory)
     : directory_(std::make_unique<Directory>(directory)) {}
 
-DirectoryFiles::~DirectoryFiles() = default;
+// What was made here and not removed goes now.
+DirectoryFiles::~DirectoryFiles() {
+    for (const auto& [name, file] : directory_->made)
+        CloseHandle(file);
+}
 
-// A new file is made only where no name exists (CREATE_NEW: never through a link).
+// A new file is made only where no name exists (CREATE_NEW: never through a link). It is opened
+// with delete-on-close, and the descriptor handed out is a second handle of the same open file:
+// the descriptor's close leaves the file, and the file goes with the first handle, at remove()
+// or however the process ends (killed included), whatever its name is by then.
 FileOpened DirectoryFiles::create(std::string_view name) {
     if (!directory_->valid())
         return {.handle = -1, .error = 3};
-    HANDLE file = CreateFileW((*directory_ / name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoFollow, nullptr);
+    const HANDLE file =
+        CreateFileW((*directory_ / name).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | kNoFollow, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {.handle = -1, .error = lastError()};
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    HANDLE written = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &written, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS) == 0) {
+        const DosError error = lastError();
+        CloseHandle(file);
+        return {.handle = -1, .error = error};
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(written), _O_WRONLY | _O_BINARY);
     if (descriptor < 0) {
+        CloseHandle(written);
         CloseHandle(file);
         return {.handle = -1, .error = 4};
     }
+    directory_->made.emplace(std::string(name), file);
     return {.handle = descriptor, .error = 0};
 }
 
@@ -142,9 +168,16 @@ DosError DirectoryFiles::close(FileHandle file) {
     return _close(file) == 0 ? 0 : 162;  // as on POSIX: only a handle that is not open fails
 }
 
+// A file made here goes with its open file, never by its name again: whatever stands under the
+// name by now is left alone. Any other name is deleted.
 DosError DirectoryFiles::remove(std::string_view name) {
     if (!directory_->valid())
         return 3;
+    if (const auto [first, end] = directory_->made.equal_range(name); first != end) {
+        CloseHandle(std::prev(end)->second);
+        directory_->made.erase(std::prev(end));
+        return 0;
+    }
     return DeleteFileW((*directory_ / name).c_str()) != 0 ? 0 : lastError();
 }
 

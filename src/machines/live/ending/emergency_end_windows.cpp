@@ -6,13 +6,13 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "machines/live/console/terminal.h"
 #include "machines/live/ending/created_files.h"
 #include "machines/live/ending/emergency_end.h"
 #include "machines/live/ending/quit_event_windows.h"
 #include "machines/live/ending/quit_signal.h"
+#include "machines/live/own_thread_windows.h"
 
 namespace platform::live {
 namespace {
@@ -26,15 +26,31 @@ constexpr UINT kStoppedByConsole = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
 HANDLE finishedEvent = nullptr;
 HANDLE tornDownEvent = nullptr;
+HANDLE displayThread = nullptr;  // the thread that started the watch: the display's
 std::atomic<int> finishedCode{0};
 
+// The display's thread ended before the process did: wine ends the thread that a SIGQUIT reaches
+// and leaves the rest running, its window frozen. Nothing can show or close the window any more.
+constexpr const char* kDisplayStopped = "intro: the display was stopped; ending without it";
+
+// Waits for `event` at most `wait_ms`, and ends the process at once should the display's thread
+// end first. True when the event came in time.
+bool awaitUnlessDisplayStops(HANDLE event, DWORD wait_ms) {
+    const HANDLE ends[2] = {event, displayThread};
+    const DWORD woken = WaitForMultipleObjects(2, ends, FALSE, wait_ms);
+    if (woken == WAIT_OBJECT_0 + 1)
+        endAtOnce(kDisplayStopped, 1);
+    return woken == WAIT_OBJECT_0;
+}
+
 void watch() {
-    const HANDLE ends[2] = {quitEvent(), finishedEvent};
-    const DWORD first = WaitForMultipleObjects(2, ends, FALSE, INFINITE);
-    if (first != WAIT_OBJECT_0 + 1 &&
-        WaitForSingleObject(finishedEvent, kQuitGrace_ms) != WAIT_OBJECT_0)
+    const HANDLE ends[3] = {quitEvent(), finishedEvent, displayThread};
+    const DWORD first = WaitForMultipleObjects(3, ends, FALSE, INFINITE);
+    if (first == WAIT_OBJECT_0 + 2)
+        endAtOnce(kDisplayStopped, 1);
+    if (first != WAIT_OBJECT_0 + 1 && !awaitUnlessDisplayStops(finishedEvent, kQuitGrace_ms))
         endWithoutDisplay(1);
-    if (WaitForSingleObject(tornDownEvent, kTeardownGrace_ms) != WAIT_OBJECT_0)
+    if (!awaitUnlessDisplayStops(tornDownEvent, kTeardownGrace_ms))
         endAtOnce(kNoAnswer, finishedCode.load());
 }
 
@@ -57,8 +73,10 @@ void EndWatch::start() {
     std::call_once(once, [] {
         finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         tornDownEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (finishedEvent != nullptr && tornDownEvent != nullptr)
-            std::thread(watch).detach();
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                        &displayThread, SYNCHRONIZE, FALSE, 0);
+        if (finishedEvent != nullptr && tornDownEvent != nullptr && displayThread != nullptr)
+            runOnOwnThread(watch);  // without it, nothing ends a process that hangs
     });
 }
 
