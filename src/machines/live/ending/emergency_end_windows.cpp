@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
 
 #include "machines/live/console/terminal.h"
@@ -26,31 +28,44 @@ constexpr UINT kStoppedByConsole = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
 HANDLE finishedEvent = nullptr;
 HANDLE tornDownEvent = nullptr;
-HANDLE displayThread = nullptr;  // the thread that started the watch: the display's
 std::atomic<int> finishedCode{0};
 
-// The display's thread ended before the process did: wine ends the thread that a SIGQUIT reaches
-// and leaves the rest running, its window frozen. Nothing can show or close the window any more.
-constexpr const char* kDisplayStopped = "intro: the display was stopped; ending without it";
+// How often the watch looks whether a noted thread has ended.
+constexpr DWORD kLook_ms = 50;
 
-// Waits for `event` at most `wait_ms`, and ends the process at once should the display's thread
-// end first. True when the event came in time.
-bool awaitUnlessDisplayStops(HANDLE event, DWORD wait_ms) {
-    const HANDLE ends[2] = {event, displayThread};
-    const DWORD woken = WaitForMultipleObjects(2, ends, FALSE, wait_ms);
-    if (woken == WAIT_OBJECT_0 + 1)
-        endAtOnce(kDisplayStopped, 1);
-    return woken == WAIT_OBJECT_0;
+// A noted thread ended before its time: as wine does to the thread a SIGQUIT reaches. Nothing
+// can show, close or end the show properly any more.
+constexpr const char* kThreadStopped = "intro: a thread of the program was stopped; ending at once";
+
+bool ended(HANDLE thread) {
+    return thread != nullptr && WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+}
+
+// Waits for one of `events` at most `wait_ms` (INFINITE: for good) and gives its index, or -1
+// once the time is over. Ends the process at once should the display's thread end meanwhile, or
+// the intro's while `introToo`.
+int await(std::initializer_list<HANDLE> events, DWORD wait_ms, bool introToo) {
+    const ULONGLONG until = GetTickCount64() + wait_ms;
+    for (;;) {
+        // Looked at before the events: a thread that sets its event and then ends is seen with
+        // its event.
+        const bool stopped = ended(displayThread()) || (introToo && ended(introThread()));
+        const DWORD woken = WaitForMultipleObjects(
+            static_cast<DWORD>(events.size()), std::data(events), FALSE, stopped ? 0 : kLook_ms);
+        if (woken < WAIT_OBJECT_0 + events.size())
+            return static_cast<int>(woken - WAIT_OBJECT_0);
+        if (stopped)
+            endAtOnce(kThreadStopped, 1);
+        if (wait_ms != INFINITE && GetTickCount64() >= until)
+            return -1;
+    }
 }
 
 void watch() {
-    const HANDLE ends[3] = {quitEvent(), finishedEvent, displayThread};
-    const DWORD first = WaitForMultipleObjects(3, ends, FALSE, INFINITE);
-    if (first == WAIT_OBJECT_0 + 2)
-        endAtOnce(kDisplayStopped, 1);
-    if (first != WAIT_OBJECT_0 + 1 && !awaitUnlessDisplayStops(finishedEvent, kQuitGrace_ms))
+    const int first = await({quitEvent(), finishedEvent}, INFINITE, true);
+    if (first == 0 && await({finishedEvent}, kQuitGrace_ms, true) != 0)
         endWithoutDisplay(1);
-    if (!awaitUnlessDisplayStops(tornDownEvent, kTeardownGrace_ms))
+    if (await({tornDownEvent}, kTeardownGrace_ms, false) != 0)
         endAtOnce(kNoAnswer, finishedCode.load());
 }
 
@@ -73,9 +88,7 @@ void EndWatch::start() {
     std::call_once(once, [] {
         finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         tornDownEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
-                        &displayThread, SYNCHRONIZE, FALSE, 0);
-        if (finishedEvent != nullptr && tornDownEvent != nullptr && displayThread != nullptr)
+        if (finishedEvent != nullptr && tornDownEvent != nullptr)
             runOnOwnThread(watch);  // without it, nothing ends a process that hangs
     });
 }
