@@ -38,9 +38,8 @@ class DirectoryFiles {
     DirectoryFiles(const DirectoryFiles&) = delete;
     DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
-    // Creates `name` exclusively, never through a link. Windows: the file lasts until remove()
-    // of its name, the end of this object or of the process, however it ends; remove() then
-    // takes the file that was made, whatever its name is by now, and never touches the name.
+    // Creates `name` exclusively, never through a link. (Windows: see files_windows.h for files
+    // that go with their handle.)
     FileOpened create(std::string_view name);
     FileWritten write(FileHandle file, std::span<const std::uint8_t> bytes);
     DosError empty(FileHandle file);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/files_windows.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -58,12 +59,15 @@ TEST(DirectoryFiles, CreatesEmptiesReadsAndRemovesInItsDirectory) {
     EXPECT_EQ(notADirectory.freeSpace(), -1);
 }
 
-// The file made is removed with its open file, never by its name: one moved away meanwhile goes
-// (on Windows; wine keeps it, as it cannot follow a name changed under it), and one planted under
-// the name stays. Before the removal the file is there to read, even once closed.
+// Where the files made go with their handle (the live process's), the file made is removed with
+// its open file, never by its name: one moved away meanwhile goes (on Windows; wine keeps it, as
+// it cannot follow a name changed under it), and one planted under the name stays. Before the
+// removal the file is there to read, even once closed.
 TEST(DirectoryFiles, RemovesTheFileItMadeNeverWhatStandsUnderItsName) {
     support::TempDir dir;
+    platform::madeFilesGoWithTheirHandle(true);
     platform::DirectoryFiles files(dir.path().string());
+    platform::madeFilesGoWithTheirHandle(false);
     const platform::FileOpened made = files.create("x");
     ASSERT_EQ(made.error, 0);
     const std::uint8_t bytes[] = {'m', 'a', 'd', 'e'};

@@ -1,6 +1,6 @@
-// Windows holds nothing and removes nothing by name: every file the live machine makes is
-// opened with delete-on-close (platform/files_windows.cpp), so the system removes it as the
-// process ends, however it ends, whatever its name is by then; a file that another put under
+// Windows holds nothing and removes nothing by name: every file the live process makes goes with
+// its handle (platform/files_windows.h, set at the process's start), so the system removes it as
+// the process ends, however it ends, whatever its name is by then; a file that another put under
 // the name meanwhile is left alone.
 #include "machines/live/ending/held_directory.h"
 
