@@ -38,7 +38,8 @@ class DirectoryFiles {
     DirectoryFiles(const DirectoryFiles&) = delete;
     DirectoryFiles& operator=(const DirectoryFiles&) = delete;
 
-    // Creates `name` exclusively, never through a link.
+    // Creates `name` exclusively, never through a link. (Windows: see files_windows.h for files
+    // that go with their handle.)
     FileOpened create(std::string_view name);
     FileWritten write(FileHandle file, std::span<const std::uint8_t> bytes);
     DosError empty(FileHandle file);

@@ -3,8 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "platform/files.h"
+#include "platform/files_windows.h"
 
 namespace platform {
 namespace {
@@ -14,6 +19,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // never followed elsewhere.
 constexpr DWORD kNoFollow = FILE_FLAG_OPEN_REPARSE_POINT;
 constexpr DWORD kQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, missing from mingw's headers
+
+std::atomic<bool> madeFilesGo{false};
 
 std::wstring widened(std::string_view text) {
     if (text.empty())
@@ -41,6 +48,10 @@ bool isReparsePoint(HANDLE file) {
 }
 
 }  // namespace
+
+void madeFilesGoWithTheirHandle(bool go) {
+    madeFilesGo.store(go);
+}
 
 DosError dosErrorFromWin32(std::uint32_t error) {
     switch (error) {
@@ -72,9 +83,10 @@ DosError dosErrorFromWin32(std::uint32_t error) {
     }
 }
 
-// The directory's full path with a separator at its end; empty when it is no directory.
+// The directory's full path with a separator at its end (empty when it is no directory), and,
+// where the files made go with their handle, those still to be removed.
 struct DirectoryFiles::Directory {
-    explicit Directory(const std::string& directory) {
+    explicit Directory(const std::string& directory) : filesGo(madeFilesGo.load()) {
         const std::wstring given = widened(directory);
         const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
         std::wstring full(size, L'\0');
@@ -93,26 +105,49 @@ struct DirectoryFiles::Directory {
     std::wstring operator/(std::string_view name) const { return path + widened(name); }
 
     std::wstring path;
+    bool filesGo;
+    // By the name each was made under: a handle opened with delete-on-close, so that the system
+    // removes the file once this handle and the descriptor are both closed. A name can be made
+    // again once its file was moved away; remove() takes the latest.
+    std::multimap<std::string, HANDLE, std::less<>> made;
 };
 
 DirectoryFiles::DirectoryFiles(const std::string& directory)
     : directory_(std::make_unique<Directory>(directory)) {}
 
-DirectoryFiles::~DirectoryFiles() = default;
+// What was made here and not removed goes now.
+DirectoryFiles::~DirectoryFiles() {
+    for (const auto& [name, file] : directory_->made)
+        CloseHandle(file);
+}
 
-// A new file is made only where no name exists (CREATE_NEW: never through a link).
+// A new file is made only where no name exists (CREATE_NEW: never through a link); where made
+// files go with their handle, with delete-on-close, the descriptor a second handle of it.
 FileOpened DirectoryFiles::create(std::string_view name) {
     if (!directory_->valid())
         return {.handle = -1, .error = 3};
-    HANDLE file = CreateFileW((*directory_ / name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoFollow, nullptr);
+    const DWORD goes = directory_->filesGo ? FILE_FLAG_DELETE_ON_CLOSE : 0;
+    const HANDLE file = CreateFileW((*directory_ / name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | goes | kNoFollow, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {.handle = -1, .error = lastError()};
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-    if (descriptor < 0) {
+    HANDLE written = file;
+    if (goes != 0 && DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &written, 0,
+                                     FALSE, DUPLICATE_SAME_ACCESS) == 0) {
+        const DosError error = lastError();
         CloseHandle(file);
+        return {.handle = -1, .error = error};
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(written), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(written);
+        if (written != file)
+            CloseHandle(file);
         return {.handle = -1, .error = 4};
     }
+    if (goes != 0)
+        directory_->made.emplace(std::string(name), file);
     return {.handle = descriptor, .error = 0};
 }
 
@@ -142,9 +177,16 @@ DosError DirectoryFiles::close(FileHandle file) {
     return _close(file) == 0 ? 0 : 162;  // as on POSIX: only a handle that is not open fails
 }
 
+// A file made here to go with its handle goes so, never by its name again: whatever stands under
+// the name by now is left alone. Any other name is deleted.
 DosError DirectoryFiles::remove(std::string_view name) {
     if (!directory_->valid())
         return 3;
+    if (const auto [first, end] = directory_->made.equal_range(name); first != end) {
+        CloseHandle(std::prev(end)->second);
+        directory_->made.erase(std::prev(end));
+        return 0;
+    }
     return DeleteFileW((*directory_ / name).c_str()) != 0 ? 0 : lastError();
 }
 

@@ -5,10 +5,15 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/files_windows.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+bool underWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
 
 TEST(DirectoryFiles, Win32ErrorsBecomeTheOnesADosUserKnows) {
     struct Case {
@@ -52,6 +57,32 @@ TEST(DirectoryFiles, CreatesEmptiesReadsAndRemovesInItsDirectory) {
     platform::DirectoryFiles notADirectory((dir.path() / "missing").string());
     EXPECT_EQ(notADirectory.create("x").error, 3);
     EXPECT_EQ(notADirectory.freeSpace(), -1);
+}
+
+// Where the files made go with their handle (the live process's), the file made is removed with
+// its open file, never by its name: one moved away meanwhile goes (on Windows; wine keeps it, as
+// it cannot follow a name changed under it), and one planted under the name stays. Before the
+// removal the file is there to read, even once closed.
+TEST(DirectoryFiles, RemovesTheFileItMadeNeverWhatStandsUnderItsName) {
+    support::TempDir dir;
+    platform::madeFilesGoWithTheirHandle(true);
+    platform::DirectoryFiles files(dir.path().string());
+    platform::madeFilesGoWithTheirHandle(false);
+    const platform::FileOpened made = files.create("x");
+    ASSERT_EQ(made.error, 0);
+    const std::uint8_t bytes[] = {'m', 'a', 'd', 'e'};
+    EXPECT_EQ(files.write(made.handle, bytes).bytes, sizeof bytes);
+    EXPECT_EQ(files.close(made.handle), 0);
+    EXPECT_EQ(files.read("x").bytes, "made");
+    ASSERT_NE(MoveFileExW((dir.path() / "x").c_str(), (dir.path() / "moved").c_str(), 0), 0);
+    { std::ofstream(dir.path() / "x", std::ios::binary) << "planted"; }
+    EXPECT_EQ(files.remove("x"), 0);
+    EXPECT_EQ(support::fileBytes(dir.path() / "x"), "planted");
+    if (!underWine()) {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "moved"));
+    }
+    EXPECT_EQ(files.remove("x"), 0);  // a name it did not make is removed by name
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "x"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,54 @@ TEST(WindowsExe, AnsweredOnTheConsoleItShowsThePictureAndEndsWithTheFarewell) {
         EXPECT_EQ(intro.waitExit(10s), 0) << intro.output();
         EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
         EXPECT_TRUE(directory.empty());
+    }
+}
+
+// Whether `directory` is empty within `patience`: the wine server closes the handles of a
+// process that was killed, and so removes its delete-on-close files, a moment after it ends.
+bool emptiedWithin(const support::TempDir& directory, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (!directory.empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    return directory.empty();
+}
+
+// Stops that wine does not hand on as a console event, as the window appears (the module file is
+// there until the player has loaded it): after a kill the system removes the file with its open
+// handle; a SIGQUIT, which wine turns into the end of the thread it reaches, is noticed once it
+// reaches the display's or the intro's thread (mostly the first; else the next one, as a user
+// presses Ctrl-\ again) and ends the process at once, the terminal and the files put right.
+TEST(WindowsExe, StoppedFromOutsideAsItsWindowAppearsItLeavesNoModuleFile) {
+    if (!built() || !XServer::available())
+        GTEST_SKIP() << "the Windows build (./windows.sh) or Xvfb is missing";
+    XServer server;
+    ASSERT_TRUE(server.running());
+    struct Case {
+        int signal;
+        int times;                    // sent at most, until the process ends
+        std::optional<int> exitCode;  // none: ended by the signal
+        const char* said;
+    };
+    for (const Case c :
+         {Case{SIGKILL, 1, std::nullopt, ""},
+          Case{SIGQUIT, 4, 1, "intro: a thread of the program was stopped; ending at once"}}) {
+        SCOPED_TRACE(c.signal);
+        support::TempDir directory;
+        PtyProcess intro = startExe(
+            directory,
+            {{"DISPLAY", server.name()}, {"ULTRASND", "220"}, {"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_TRUE(intro.waitFor(kQuestion, kStartPatience)) << intro.output();
+        std::this_thread::sleep_for(300ms);
+        intro.type("y");
+        ASSERT_TRUE(server.findWindow("intro", 10s).has_value()) << intro.output();
+        std::optional<int> exitCode;
+        for (int sent = 0; sent < c.times && !exitCode; ++sent) {
+            ::kill(intro.pid(), c.signal);
+            exitCode = intro.waitExit(3s);
+        }
+        EXPECT_EQ(exitCode, c.exitCode) << intro.output();
+        EXPECT_NE(intro.output().find(c.said), std::string::npos) << intro.output();
+        EXPECT_TRUE(emptiedWithin(directory, 3s));
     }
 }
 

@@ -3,12 +3,17 @@
 // swallows what is written; no handle the process opens later can take its place. There are no
 // write signals: a file past a quota or the disk's room fails with ERROR_DISK_FULL, which the
 // file layer reports as a full disk, and a write to a pipe whose reader has gone fails with
-// ERROR_NO_DATA.
+// ERROR_NO_DATA. The files the process makes go with their handle (platform/files_windows.h): the
+// system removes them however the process ends, and never by name.
 #include "machines/live/process_start.h"
+
+#include "platform/files_windows.h"
 
 namespace platform::live {
 
-void openStandardDescriptors() {}
+void openStandardDescriptors() {
+    madeFilesGoWithTheirHandle(true);
+}
 
 void ignoreWriteSignals() {}
 

@@ -10,13 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "machines/live/console/terminal.h"
 #include "machines/live/console/terminal_keys.h"
 #include "machines/live/console/terminal_system.h"
 #include "machines/live/ending/quit_event_windows.h"
 #include "machines/live/ending/quit_signal.h"
+#include "machines/live/own_thread_windows.h"
 
 namespace platform::live {
 namespace {
@@ -69,14 +69,14 @@ std::string keyBytes(const KEY_EVENT_RECORD& key) {
 // Standard input that is no console (a pipe, a file, the null device) is read on a thread of
 // its own, one byte at a time and only when one is asked for, so that the wait for a byte can end
 // with a quit: a read from a pipe cannot be given up otherwise (wine has no PeekNamedPipe for
-// them). Its events order the byte's hand-over.
+// them). Its events order the byte's hand-over. Should its thread not start, the input is
+// taken as ended.
 class InputReader {
   public:
     InputReader()
         : wanted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-          read_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-        std::thread([this] { run(); }).detach();
-    }
+          read_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          running_(runOnOwnThread([this] { run(); })) {}
 
     static constexpr int kEnd = -1;
     static constexpr int kQuit = -2;
@@ -84,6 +84,8 @@ class InputReader {
     // The next byte, the input's end (kEnd), or a quit (kQuit), whichever comes first. After a
     // quit the byte asked for is still handed over by a later call.
     int next() {
+        if (!running_)
+            return kEnd;
         if (!asked_) {
             asked_ = true;
             SetEvent(wanted_);
@@ -109,6 +111,7 @@ class InputReader {
 
     HANDLE wanted_;
     HANDLE read_;
+    bool running_;
     bool asked_ = false;  // a byte was asked for and not yet handed over
     bool got_ = false;
     std::uint8_t byte_ = 0;
@@ -130,7 +133,8 @@ void writeAll(HANDLE out, std::string_view text) {
 // A write to a pipe nobody reads, or to a console whose window is selecting text, waits until
 // it is taken and cannot be given up: the write runs on a thread of its own, with a copy of the
 // text, and the caller waits for it at most `wait_ms`; once a quit is requested, only as long as
-// an emergency end would.
+// an emergency end would. Should the thread not start, the text is dropped, as by a stream that
+// takes nothing.
 void writeOnItsOwnThread(bool toError, std::string_view text, DWORD wait_ms) {
     struct Write {
         Write(HANDLE target, std::string_view bytes)
@@ -144,10 +148,11 @@ void writeOnItsOwnThread(bool toError, std::string_view text, DWORD wait_ms) {
     };
     const auto write =
         std::make_shared<Write>(GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE), text);
-    std::thread([write] {
-        writeAll(write->out, write->text);
-        SetEvent(write->done);
-    }).detach();
+    if (!runOnOwnThread([write] {
+            writeAll(write->out, write->text);
+            SetEvent(write->done);
+        }))
+        return;
     const HANDLE quit = quitEvent();
     if (wait_ms != INFINITE || quit == nullptr) {
         WaitForSingleObject(write->done, wait_ms);

@@ -1,44 +1,13 @@
-// The directory is held as its full path, in fixed storage: the removal runs where nothing may
-// be allocated (an emergency end on the watch's thread or a console control event's).
-#include <windows.h>
-
-#include <array>
-#include <atomic>
-
+// Windows holds nothing and removes nothing by name: every file the live process makes goes with
+// its handle (platform/files_windows.h, set at the process's start), so the system removes it as
+// the process ends, however it ends, whatever its name is by then; a file that another put under
+// the name meanwhile is left alone.
 #include "machines/live/ending/held_directory.h"
 
 namespace platform::live {
-namespace {
 
-std::array<wchar_t, MAX_PATH + 1> held{};
-std::atomic<DWORD> heldLength{0};  // in characters, the separator at its end included
+void holdCurrentDirectory() {}
 
-}  // namespace
-
-void holdCurrentDirectory() {
-    if (heldLength.load() != 0)
-        return;
-    // Room for the separator at the end, and for a name of up to 255 characters after it.
-    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(held.size() - 1), held.data());
-    if (length == 0 || length >= held.size() - 1)
-        return;
-    const bool separated = held[length - 1] == L'\\';
-    if (!separated)
-        held[length] = L'\\';
-    heldLength.store(separated ? length : length + 1);
-}
-
-void removeFromHeldDirectory(const char* name) {
-    const DWORD length = heldLength.load();
-    if (length == 0)
-        return;
-    std::array<wchar_t, MAX_PATH + 257> path{};
-    DWORD at = 0;
-    for (; at < length; ++at)
-        path[at] = held[at];
-    for (const char* c = name; *c != '\0' && at < path.size() - 1; ++c, ++at)
-        path[at] = static_cast<wchar_t>(static_cast<unsigned char>(*c));  // the names are ASCII
-    DeleteFileW(path.data());
-}
+void removeFromHeldDirectory(const char*) {}
 
 }  // namespace platform::live

@@ -3,6 +3,7 @@
 // down for SIGTERM and SIGHUP. Each is handled on a thread the system starts for it.
 #include <windows.h>
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace platform::live {
 namespace {
 
 HANDLE raisedEvent = nullptr;
+std::atomic<HANDLE> noted[2] = {nullptr, nullptr};  // the display's thread, the intro's
 
 BOOL WINAPI onControlEvent(DWORD event) {
     const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
@@ -37,8 +39,14 @@ void installQuitSignals() {
     std::call_once(once, install);
 }
 
-// The control events come on threads of their own, never on the display thread: nothing to do.
-void takeQuitSignalsOnThisThread(bool) {}
+// The control events come on threads of their own, never on the display thread: the thread is
+// only noted (quit_event_windows.h).
+void takeQuitSignalsOnThisThread(bool take) {
+    HANDLE thread = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread,
+                    SYNCHRONIZE, FALSE, 0);
+    noted[take ? 1 : 0].store(thread);  // once each per process
+}
 
 void wakeQuitWaiters() {
     SetEvent(raisedEvent);
@@ -46,6 +54,14 @@ void wakeQuitWaiters() {
 
 HANDLE quitEvent() {
     return raisedEvent;
+}
+
+HANDLE displayThread() {
+    return noted[0].load();
+}
+
+HANDLE introThread() {
+    return noted[1].load();
 }
 
 }  // namespace platform::live

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <string_view>
+
 #include "machines/live/live_clock.h"
 #include "machines/live/sdl_subsystems.h"
 
@@ -16,6 +18,14 @@ constexpr int kDeviceBufferFrames = 1024;
 constexpr int kDeviceBuffersHeld = 2;
 constexpr std::chrono::nanoseconds kClockStep = 5ms;
 
+// SDL's dummy driver (SDL_AUDIODRIVER=dummy: no sound) plays the samples nowhere, at the pace of
+// its own sleeps of a buffer's length in whole milliseconds, which wine's coarse sleeps stretch
+// by a few per cent: the clock feeds in its place, as for a show in silence.
+bool playsNowhere() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && std::string_view(driver) == "dummy";
+}
+
 }  // namespace
 
 bool AudioOut::start(AudioPull pull, AudioOutput output) {
@@ -27,12 +37,18 @@ bool AudioOut::start(AudioPull pull, AudioOutput output) {
     if (device)
         SDL_PauseAudioDevice(device_, 0);
     clock_ = std::thread(&AudioOut::paceByClock, this);
-    return device || output == AudioOutput::Silent;
+    return device || output == AudioOutput::Silent || playingNowhere_;
 }
 
 std::optional<DeviceTiming> AudioOut::openDevice() {
+    playingNowhere_ = false;
     if (!startSdlSubsystem(SDL_INIT_AUDIO))
         return std::nullopt;
+    if (playsNowhere()) {
+        stopSdlSubsystem(SDL_INIT_AUDIO);
+        playingNowhere_ = true;
+        return std::nullopt;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
     wanted.format = AUDIO_F32SYS;

@@ -24,6 +24,7 @@ class AudioOut {
     AudioOut& operator=(const AudioOut&) = delete;
 
     // False when a device was wanted and none could be opened: the sound then goes nowhere.
+    // SDL's dummy driver counts as no device, asked for: the clock paces the sound.
     bool start(AudioPull pull, AudioOutput output);
     std::int64_t audibleFrame();
     void stop();
@@ -36,6 +37,7 @@ class AudioOut {
     void paceByClock();
 
     SDL_AudioDeviceID device_ = 0;
+    bool playingNowhere_ = false;      // the driver asked for plays nowhere (openDevice)
     std::unique_ptr<AudioFeed> feed_;  // from start() to stop()
 
     std::mutex clockMutex_;
