@@ -117,9 +117,11 @@ bool emptiedWithin(const support::TempDir& directory, std::chrono::milliseconds 
 
 // Stops that wine does not hand on as a console event, as the window appears (the module file is
 // there until the player has loaded it): after a kill the system removes the file with its open
-// handle; a SIGQUIT, which wine turns into the end of the thread it reaches, is noticed once it
-// reaches the display's or the intro's thread (mostly the first; else the next one, as a user
-// presses Ctrl-\ again) and ends the process at once, the terminal and the files put right.
+// handle. A SIGQUIT: wine 8 (Debian 12) turns it into the end of whichever thread it reaches;
+// when that is the display's or the intro's, the program notices and ends at once, saying why,
+// the terminal and the files put right, but it may reach a thread of wine's own and leave the
+// process as it was. Wine 10 (Debian 13) ends the whole process (exit code 0, nothing said).
+// Whichever way the process ends (killed at last, if the quits did not end it), the file goes.
 TEST(WindowsExe, StoppedFromOutsideAsItsWindowAppearsItLeavesNoModuleFile) {
     if (!built() || !XServer::available())
         GTEST_SKIP() << "the Windows build (./windows.sh) or Xvfb is missing";
@@ -127,13 +129,9 @@ TEST(WindowsExe, StoppedFromOutsideAsItsWindowAppearsItLeavesNoModuleFile) {
     ASSERT_TRUE(server.running());
     struct Case {
         int signal;
-        int times;                    // sent at most, until the process ends
-        std::optional<int> exitCode;  // none: ended by the signal
-        const char* said;
+        int times;  // sent at most, until the process ends
     };
-    for (const Case c :
-         {Case{SIGKILL, 1, std::nullopt, ""},
-          Case{SIGQUIT, 4, 1, "intro: a thread of the program was stopped; ending at once"}}) {
+    for (const Case c : {Case{SIGKILL, 1}, Case{SIGQUIT, 4}}) {
         SCOPED_TRACE(c.signal);
         support::TempDir directory;
         PtyProcess intro = startExe(
@@ -148,8 +146,19 @@ TEST(WindowsExe, StoppedFromOutsideAsItsWindowAppearsItLeavesNoModuleFile) {
             ::kill(intro.pid(), c.signal);
             exitCode = intro.waitExit(3s);
         }
-        EXPECT_EQ(exitCode, c.exitCode) << intro.output();
-        EXPECT_NE(intro.output().find(c.said), std::string::npos) << intro.output();
+        if (c.signal == SIGKILL) {
+            EXPECT_EQ(exitCode, std::nullopt) << intro.output();  // ended by the signal
+        }
+        if (exitCode == 1) {
+            EXPECT_NE(
+                intro.output().find("intro: a thread of the program was stopped; ending at once"),
+                std::string::npos)
+                << intro.output();
+        }
+        if (!exitCode) {
+            ::kill(intro.pid(), SIGKILL);
+            intro.waitExit(3s);
+        }
         EXPECT_TRUE(emptiedWithin(directory, 3s));
     }
 }
