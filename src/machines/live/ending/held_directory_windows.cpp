@@ -28,6 +28,16 @@ void holdCurrentDirectory() {
     heldLength.store(separated ? length : length + 1);
 }
 
+// Not needed for what the live machine does here: its files are removed by full path, and the
+// identity stays unknown.
+FileIdentity identityOfOpenFile(int) {
+    return {};
+}
+
+bool heldDirectoryHolds(const char*, FileIdentity) {
+    return true;
+}
+
 void removeFromHeldDirectory(const char* name) {
     const DWORD length = heldLength.load();
     if (length == 0)
