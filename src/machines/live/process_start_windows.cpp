@@ -12,4 +12,8 @@ void openStandardDescriptors() {}
 
 void ignoreWriteSignals() {}
 
+bool descriptorLimitReached() {
+    return false;
+}
+
 }  // namespace platform::live

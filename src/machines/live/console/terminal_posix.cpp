@@ -64,26 +64,34 @@ struct Stream {
     bool nonBlocking = false;
 };
 
-// For a standard stream on a pipe, a description of that pipe of the process's own that does
-// not wait (one shared with other processes cannot be changed so): a pipe with less than a page
-// free says it has no room, yet takes a short text. -1 for any other stream.
-std::atomic<int> ownPipeDescription[2] = {-1, -1};  // output, error
+// The process's own descriptions of standard output and error, taken once at the start: for a
+// pipe, a description of that pipe that does not wait (one shared with other processes cannot be
+// changed so), since a pipe with less than a page free says it has no room, yet takes a short
+// text; for anything else a copy of the descriptor. Descriptor 2 itself may be sent nowhere while
+// a library is called (quiet_libraries.h); the intro's own lines still arrive. -1 until taken.
+std::atomic<int> ownDescription[2] = {-1, -1};  // output, error
+std::atomic<bool> ownIsNonBlocking[2] = {false, false};
 
-void openOwnPipeDescriptions() {
+void takeOwnDescriptions() {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const bool error = fd == STDERR_FILENO;
         struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode))
-            continue;
-        const std::string path = "/proc/self/fd/" + std::to_string(fd);
-        ownPipeDescription[fd == STDERR_FILENO].store(
-            ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        int own = -1;
+        if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+            const std::string path = "/proc/self/fd/" + std::to_string(fd);
+            own = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+        ownIsNonBlocking[error].store(own >= 0);
+        if (own < 0)
+            own = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        ownDescription[error].store(own);
     }
 }
 
 Stream standard(bool toError) {
-    const int own = ownPipeDescription[toError].load();
+    const int own = ownDescription[toError].load();
     if (own >= 0)
-        return {.fd = own, .nonBlocking = true};
+        return {.fd = own, .nonBlocking = ownIsNonBlocking[toError].load()};
     return {.fd = toError ? STDERR_FILENO : STDOUT_FILENO, .nonBlocking = false};
 }
 
@@ -139,7 +147,7 @@ Terminal::Terminal()
     static std::once_flag once;
     std::call_once(once, [] {
         std::atexit(restoreTerminalSettings);
-        openOwnPipeDescriptions();
+        takeOwnDescriptions();
     });
 }
 

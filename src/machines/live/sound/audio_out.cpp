@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "machines/live/live_clock.h"
+#include "machines/live/quiet_libraries.h"
 #include "machines/live/sdl_subsystems.h"
 
 namespace platform::live {
@@ -31,6 +32,7 @@ bool AudioOut::start(AudioPull pull, AudioOutput output) {
 }
 
 std::optional<DeviceTiming> AudioOut::openDevice() {
+    const QuietLibraries quiet;
     if (!startSdlSubsystem(SDL_INIT_AUDIO))
         return std::nullopt;
     SDL_AudioSpec wanted{};
@@ -55,6 +57,7 @@ std::optional<DeviceTiming> AudioOut::openDevice() {
 void AudioOut::closeDevice() {
     if (device_ == 0)
         return;
+    const QuietLibraries quiet;
     SDL_CloseAudioDevice(device_);  // waits for a callback in progress
     stopSdlSubsystem(SDL_INIT_AUDIO);
     device_ = 0;
