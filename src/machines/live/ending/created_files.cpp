@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 
-
 namespace platform::live {
 namespace {
 

@@ -16,9 +16,9 @@ namespace {
 // Every signal whose default ends the process, except the quit signals (which have the show's
 // own ending), SIGKILL and SIGSTOP (which cannot be caught), and SIGPIPE and SIGXFSZ (ignored:
 // a write reports them as errors).
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,    SIGILL,  SIGFPE,  SIGABRT, SIGTRAP,
-                                 SIGSYS,  SIGALRM,   SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
-                                 SIGXCPU, SIGPOLL,   SIGPWR,  SIGSTKFLT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,   SIGABRT, SIGTRAP,
+                                 SIGSYS,  SIGALRM, SIGUSR1, SIGUSR2,  SIGPROF, SIGVTALRM,
+                                 SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
 
 // What each signal did before (the default, or a sanitiser's report), put back before it is
 // raised again. Fixed storage, written before any handler can run.
