@@ -12,6 +12,7 @@
 #include "core/assets.h"
 #include "machines/live/pty_process.h"
 #include "machines/live/shown_picture.h"
+#include "machines/live/sound_server.h"
 #include "machines/live/x_server.h"
 #include "support/temp_dir.h"
 
@@ -210,6 +211,35 @@ TEST(LiveWindow, AnXServerKilledAsTheProgramConnectsOrOpensItsWindowLeavesNothin
         EXPECT_EQ(intro.output().find("XIO"), std::string::npos) << intro.output();
         EXPECT_TRUE(directory.empty());
     }
+}
+
+// A sound server that has no device: SDL 2.26's client of it ends the process with a fault as
+// the device opens, a later one opens none. Either way the folder and the terminal come back as
+// they were.
+TEST(LiveWindow, ASoundServerWithoutADeviceLeavesNothingBehind) {
+    if (!XServer::available() || !live_test::SoundServerWithoutDevices::available())
+        GTEST_SKIP() << "Xvfb or PulseAudio is not installed";
+    const rlimit noCore{0, 0};  // a fault's default would leave a core in the folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    XServer server;
+    ASSERT_TRUE(server.running());
+    const live_test::SoundServerWithoutDevices sound;
+    ASSERT_TRUE(sound.running());
+    support::TempDir directory;
+    PtyProcess::Environment environment = windowEnvironment(server);
+    environment["SDL_AUDIODRIVER"] = "pulseaudio";
+    environment["XDG_RUNTIME_DIR"] = sound.runtimeFolder();
+    environment["ULTRASND"] = "220";
+    PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+    intro.type("y");
+    if (!intro.waitExit(2s) && intro.endingSignal() == 0)  // still running, without sound
+        ::kill(intro.pid(), SIGTERM);
+    const std::optional<int> code = intro.waitExit(5s);
+    EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
+    const termios after = intro.settings();
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+    EXPECT_TRUE(directory.empty());
 }
 
 // A display whose pixels are not true colour, and a limit of open files that leaves too few for
