@@ -213,6 +213,34 @@ TEST(LiveWindow, AnXServerKilledAsTheProgramConnectsOrOpensItsWindowLeavesNothin
     }
 }
 
+// An address-space limit (`ulimit -v`) under which the software rasteriser ends the process with
+// a fault as the window opens: the folder and the terminal come back as they were.
+TEST(LiveWindow, AnAddressSpaceLimitThatFailsTheWindowLeavesNothingBehind) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const rlimit noCore{0, 0};  // a fault's default would leave a core in the folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    XServer server;
+    ASSERT_TRUE(server.running());
+    for (const rlim_t megabytes : {350, 800}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server), [&] {
+            const rlimit limit{megabytes << 20, megabytes << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        if (intro.waitFor(kQuestion, 5s))  // a sanitised build cannot start at all
+            answerDialog(intro);
+        if (!intro.waitExit(2s) && intro.endingSignal() == 0)  // the show runs after all
+            ::kill(intro.pid(), SIGTERM);
+        const std::optional<int> code = intro.waitExit(5s);
+        EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
 // A sound server that has no device: SDL 2.26's client of it ends the process with a fault as
 // the device opens, a later one opens none. Either way the folder and the terminal come back as
 // they were.
