@@ -9,6 +9,7 @@
 
 #include "machines/live/console/terminal.h"
 #include "machines/live/ending/created_files.h"
+#include "machines/live/quiet_libraries.h"
 
 namespace platform::live {
 namespace {
@@ -24,13 +25,23 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,   SIGABRT, S
 // raised again. Fixed storage, written before any handler can run.
 std::array<struct sigaction, NSIG> previous{};
 
-void onFatalSignal(int signal) {
+// A fault of the instruction that ran, not a signal that was sent: it comes again, from the
+// same instruction, once the handler returns.
+bool comesAgain(int signal, const siginfo_t& info) {
+    const bool faultSignal = signal == SIGSEGV || signal == SIGBUS || signal == SIGILL ||
+                             signal == SIGFPE || signal == SIGTRAP;
+    return faultSignal && info.si_code > 0;
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void*) {
     restoreTerminalSettings();
     removeCreatedFiles();
+    letLibrariesSpeak();  // what reports the fault (a sanitiser) is heard
     ::sigaction(signal, &previous[static_cast<std::size_t>(signal)], nullptr);
-    // Blocked until this handler returns; then it acts as it would have (a fault that was not
-    // sent would come again anyway, from the same instruction).
-    ::raise(signal);
+    // Then the signal acts as it would have: a fault by coming again, with what it says of
+    // itself; any other raised again, blocked until this handler returns.
+    if (!comesAgain(signal, *info))
+        ::raise(signal);
 }
 
 std::vector<int> fatalSignals() {
@@ -54,9 +65,9 @@ void giveThisThreadASignalStack() {
 void install() {
     giveThisThreadASignalStack();
     struct sigaction action {};
-    action.sa_handler = onFatalSignal;
+    action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
+    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
     for (const int signal : fatalSignals()) {
         struct sigaction& before = previous[static_cast<std::size_t>(signal)];
         // A signal ignored by whoever started the process stays ignored.
