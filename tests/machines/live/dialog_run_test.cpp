@@ -135,12 +135,12 @@ TEST(LiveDialog, StaysInOneKeyModeUntilTheWindowIsOpenAndLeavesNoKeysForTheShell
 }
 
 // The signals whose default is to end the process, sent at the question: the terminal's
-// settings come back first, then the signal takes its course.
+// settings come back first, then the signal takes its course. (A sent SIGSEGV is left out: a
+// sanitised build reports it and exits; the faults themselves are the window tests'.)
 TEST(LiveDialog, SignalsThatEndTheProcessPutTheTerminalBackFirst) {
     const rlimit noCore{0, 0};  // the faults' default would leave a core in the folder
     ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
-    for (const int signal :
-         {SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGSEGV, SIGABRT}) {
+    for (const int signal : {SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT}) {
         SCOPED_TRACE(::strsignal(signal));
         support::TempDir directory;
         PtyProcess intro(INTRO_BINARY, directory.path().string(), live_test::dialogOnly());
