@@ -5,9 +5,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
-#include "platform/files.h"
+#include "machines/live/debug_log.h"
 
 namespace platform::live {
 namespace {
@@ -16,19 +15,12 @@ std::mutex scopes;
 int openScopes = 0;               // under `scopes`
 std::atomic<int> savedError{-1};  // descriptor 2 as it was, while quiet
 
-bool librariesMaySpeak() {
-    static const bool debug = [] {
-        const std::optional<std::string> value = processEnv("INTRO_DEBUG");
-        return value && !value->empty() && *value != "0";
-    }();
-    return debug;
-}
-
 }  // namespace
 
 QuietLibraries::QuietLibraries() {
     const std::lock_guard lock(scopes);
-    if (openScopes++ > 0 || librariesMaySpeak())
+    static const bool debug = debugLogWanted();
+    if (openScopes++ > 0 || debug)
         return;
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machines/live/debug_log.h"
 #include "machines/live/live_clock.h"
 #include "machines/live/process_start.h"
 #include "machines/live/quiet_libraries.h"
@@ -119,11 +120,6 @@ std::string whyNoWindow(SDL_Window* window) {
         return "the display shows " + std::to_string(SDL_BITSPERPIXEL(format)) + "-bit colour" +
                needed;
     return SDL_GetError();
-}
-
-bool debugLogWanted() {
-    const std::optional<std::string> value = processEnv("INTRO_DEBUG");
-    return value && !value->empty() && *value != "0";
 }
 
 }  // namespace
