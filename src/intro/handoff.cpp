@@ -8,7 +8,7 @@ namespace intro {
 
 void handOff(platform::Machine& machine, const core::State& state, music::Player& player,
              ModuleFileOpen& moduleFile) {
-    player.play(moduleFile.name, state.gushere ? 0 : state.xhc);
+    player.load(moduleFile.name, state.gushere ? 0 : state.xhc);
     if (const platform::DosError emptied = machine.emptyFile(moduleFile.handle))
         runtimeError(machine, emptied);
     // What is left in the file is the length byte of the one-character text "2".

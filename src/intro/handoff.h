@@ -1,4 +1,4 @@
-// The music hand-off after the screen set-up, and the ending after the last scene.
+// The music hand-off after the start-up dialog, and the ending after the last scene.
 #pragma once
 
 #include "core/state.h"
@@ -8,11 +8,13 @@
 
 namespace intro {
 
-// Starts the player on the module file (the card's port from the environment when the viewer
+// Loads the module file into the player (the card's port from the environment when the viewer
 // has a card, else the chosen port), then empties the file to the single byte 01h through the
 // handle that wrote it (never by its name again, which may name another file by now), closes it
 // (the handle becomes -1) and deletes it; a failed deletion is not reported. A failed emptying,
-// write or close ends the program with the run-time error exit.
+// write or close ends the program with the run-time error exit. Runs before the window and the
+// sound device are opened, so that the file's life is over before any library that could end
+// the process is reached; the player's start() then starts the music.
 void handOff(platform::Machine& machine, const core::State& state, music::Player& player,
              ModuleFileOpen& moduleFile);
 

@@ -42,18 +42,20 @@ class ModuleFile {
 
 constexpr int kNoDisplayExitCode = 1;
 
-// From the screen set-up to the ending. Closing the window ends the show at once, the way the
-// last scene does.
+// From the hand-off to the ending. The module file is done with before the screen set-up opens
+// the window and the music opens the sound device. Closing the window ends the show at once, the
+// way the last scene does.
 int show(platform::Machine& machine, core::State& state, ModuleFile& moduleFile,
          const StepWatcher& watcher) {
     music::Player player(machine);
     try {
+        handOff(machine, state, player, moduleFile.file());
+        moduleFile.handedOver();
         if (const std::optional<std::string> failure = screen::setup(machine, state)) {
             machine.writeError("intro: " + *failure);
             return kNoDisplayExitCode;
         }
-        handOff(machine, state, player, moduleFile.file());
-        moduleFile.handedOver();
+        player.start();
         script(machine, state, player, watcher);
     } catch (const platform::QuitRequested&) {
     }

@@ -27,7 +27,7 @@ bool knownModuleType(std::string_view bytes) {
 
 }  // namespace
 
-void Player::play(std::string_view name, std::uint16_t port) {
+void Player::load(std::string_view name, std::uint16_t port) {
     stop();
     if (port == 0 && !cardInEnvironment(machine_))
         fail("No Gravis UltraSound Card Found!", 4);
@@ -37,11 +37,14 @@ void Player::play(std::string_view name, std::uint16_t port) {
     if (!knownModuleType(file.bytes))
         fail("Unknown Module Type!", 1);
     // Only the card named by ULTRASND is heard; at a port given by hand no card answers.
-    const bool heard = port == 0;
-    loadSong(file.bytes, heard ? Fidelity::Heard : Fidelity::Unheard);
+    heard_ = port == 0;
+    loadSong(file.bytes, heard_ ? Fidelity::Heard : Fidelity::Unheard);
+}
+
+void Player::start() {
     SongRenderer& song = *song_;
     machine_.startAudio([&song](std::span<float> out) { song.render(out); },
-                        heard ? platform::AudioOutput::Device : platform::AudioOutput::Silent);
+                        heard_ ? platform::AudioOutput::Device : platform::AudioOutput::Silent);
 }
 
 // A module of a known type that the library still rejects is reported as a lack of memory: its

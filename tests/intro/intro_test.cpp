@@ -81,7 +81,7 @@ TEST(Intro, TheHandOffNeverWritesAFilePlantedAtTheModulesName) {
                                  .directory = dir.path().string(),
                                  .recordScanouts = false,
                                  .quitAtRetrace = 200,
-                                 .onAudioStart = [&](std::int64_t, platform::AudioOutput) {
+                                 .onFileRead = [&](std::string_view) {
                                      std::error_code error;
                                      std::filesystem::remove(dir.path() / "x", error);
                                      std::filesystem::create_hard_link(dir.path() / "notes",
@@ -93,6 +93,38 @@ TEST(Intro, TheHandOffNeverWritesAFilePlantedAtTheModulesName) {
         GTEST_SKIP() << "this system keeps an open file's name (wine, older Windows)";
     std::ifstream in(dir.path() / "notes");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone's notes");
+}
+
+// The window and the sound device are where a library may end the process (a window system
+// that dies while the window opens, a sound server without a device): the module file is gone
+// before either is asked for.
+TEST(Intro, TheModuleFileIsGoneBeforeTheWindowAndTheSoundStart) {
+    for (const bool card : {true, false}) {
+        SCOPED_TRACE(card ? "card" : "port");
+        support::TempDir dir;
+        int filesAtFirstScanout = -1;
+        int filesAtSoundStart = -1;
+        const auto files = [&] {
+            return static_cast<int>(
+                std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+        };
+        platform::VirtualMachine vm(
+            {.keys = typed(card ? "y" : "n2"),
+             .environment = {{"ULTRASND", "220"}},
+             .directory = dir.path().string(),
+             .recordScanouts = false,
+             .quitAtRetrace = 100,
+             .onScanout =
+                 [&](std::int64_t, const platform::Scanout&) {
+                     if (filesAtFirstScanout < 0)
+                         filesAtFirstScanout = files();
+                 },
+             .onAudioStart = [&](std::int64_t,
+                                 platform::AudioOutput) { filesAtSoundStart = files(); }});
+        EXPECT_EQ(intro::runIntro(vm), 0);
+        EXPECT_EQ(filesAtFirstScanout, 0);
+        EXPECT_EQ(filesAtSoundStart, 0);
+    }
 }
 
 TEST(Intro, APlayerThatCannotStartLeavesNoModuleFile) {

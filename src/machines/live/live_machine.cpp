@@ -9,6 +9,7 @@
 #include "machines/live/console/terminal.h"
 #include "machines/live/ending/created_files.h"
 #include "machines/live/ending/emergency_end.h"
+#include "machines/live/ending/fatal_signals.h"
 #include "machines/live/ending/quit_signal.h"
 #include "machines/live/ending/quit_sleep.h"
 #include "machines/live/live_clock.h"
@@ -92,7 +93,7 @@ class LiveMachine final : public Machine {
     FileOpened createFile(std::string_view name) override {
         const FileOpened file = files_.create(name);
         if (file.error == 0)
-            noteCreatedFile(name);
+            noteCreatedFile(name, identityOfOpenFile(file.handle));
         return file;
     }
     FileWritten writeFile(FileHandle file, std::span<const std::uint8_t> bytes) override {
@@ -100,7 +101,13 @@ class LiveMachine final : public Machine {
     }
     DosError emptyFile(FileHandle file) override { return files_.empty(file); }
     DosError closeFile(FileHandle file) override { return files_.close(file); }
+    // A file of ours is removed by its name only while the name still holds it: one moved away
+    // is left where it went, and what was put in its place is not ours to remove.
     DosError removeFile(std::string_view name) override {
+        if (!stillHoldsWhatWasCreated(name)) {
+            noteRemovedFile(name);
+            return kFileNotFound;
+        }
         const DosError error = files_.remove(name);
         if (error == 0 || error == kFileNotFound)
             noteRemovedFile(name);
@@ -202,6 +209,7 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
     live::openStandardDescriptors();
     live::ignoreWriteSignals();
     live::installQuitSignals();
+    live::installFatalSignals();  // on this thread, which opens the window
     live::quietSoundLibraries();  // before any other thread
     live::EndWatch::start();
     // From here on the signals go to the intro's thread (or the watch), never to the display.
@@ -216,7 +224,9 @@ int runOnLiveMachine(const std::function<int(Machine&)>& intro,
         live::Window window;
         live::LiveMachine machine(display);
         // Where no window can be had the show cannot run: the dialog does not begin.
-        if (const std::optional<std::string> unreachable = window.prepare()) {
+        const std::optional<std::string> unreachable = window.prepare();
+        live::EndWatch::connected();
+        if (unreachable) {
             machine.writeError("intro: " + *unreachable);
             code = live::kNoDisplayExitCode;
             live::EndWatch::finished(code);

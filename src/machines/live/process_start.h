@@ -13,4 +13,13 @@ void openStandardDescriptors();
 // or SIGPIPE before it has put anything back.
 void ignoreWriteSignals();
 
+// True when the limit of open files (`ulimit -n`) leaves the process fewer descriptors than a
+// window takes (its connection, the GL driver's files): what a library that fails to connect
+// does not say. Never on Windows.
+bool descriptorLimitReached();
+
+// The reason, in a message.
+inline constexpr const char* kNoDescriptorLeft =
+    "too few file descriptors are left for it (the limit of open files, ulimit -n, is too low)";
+
 }  // namespace platform::live

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace platform::live {
@@ -21,6 +22,19 @@ void openStandardDescriptors() {
 void ignoreWriteSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool descriptorLimitReached() {
+    constexpr int kWindowDescriptors = 8;
+    int opened[kWindowDescriptors];
+    int count = 0;
+    while (count < kWindowDescriptors &&
+           (opened[count] = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        ++count;
+    const bool reached = count < kWindowDescriptors && (errno == EMFILE || errno == ENFILE);
+    for (int i = 0; i < count; ++i)
+        ::close(opened[i]);
+    return reached;
 }
 
 }  // namespace platform::live

@@ -17,4 +17,8 @@ void openStandardDescriptors() {
 
 void ignoreWriteSignals() {}
 
+bool descriptorLimitReached() {
+    return false;
+}
+
 }  // namespace platform::live

@@ -142,7 +142,10 @@ DosError VirtualMachine::removeFile(std::string_view name) {
 FileRead VirtualMachine::readFile(std::string_view name) {
     if (const DosError error = fault(FileOperation::Read, name))
         return {.bytes = {}, .error = error};
-    return files_.read(name);
+    FileRead file = files_.read(name);
+    if (config_.onFileRead)
+        config_.onFileRead(name);
+    return file;
 }
 
 DosError VirtualMachine::fault(FileOperation operation, std::string_view name) const {

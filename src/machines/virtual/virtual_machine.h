@@ -45,6 +45,8 @@ struct VirtualConfig {
     // Called when the program starts its sound, with the time at which audio frame 0 is heard
     // (in units: see recordingSample) and where the sound goes.
     std::function<void(std::int64_t, AudioOutput)> onAudioStart;
+    // Called with the name of each file read, once it is read.
+    std::function<void(std::string_view)> onFileRead;
     // Called with every run of audio frames pulled from the program, in order (stereo floats).
     std::function<void(std::span<const float>)> onSound;
     // Asked at every wait: true ends the show, as closing the window does.

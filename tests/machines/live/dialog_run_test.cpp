@@ -3,7 +3,12 @@
 // and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -79,8 +84,10 @@ bool becomesOneKeyMode(const PtyProcess& intro) {
 // Typed ahead, between the questions: letters, Ctrl-S (which would stop the output), Ctrl-Backslash
 // (which would end the program with a core dump), none of it echoed; then the answers. While the
 // window opens (held up here by a frozen X server) the terminal stays in one-key mode; what was
-// typed meanwhile is dropped once the window is open, neither echoed nor left for the shell.
-TEST(LiveDialog, StaysInOneKeyModeUntilTheWindowIsOpen) {
+// typed meanwhile is dropped once the window is open, neither echoed nor left for the shell. From
+// then on the signal keys work again (Ctrl-C ends the show), and what is typed during the show
+// is not echoed either, nor left for the shell at the end.
+TEST(LiveDialog, StaysInOneKeyModeUntilTheWindowIsOpenAndLeavesNoKeysForTheShell) {
     if (!live_test::XServer::available())
         GTEST_SKIP() << "Xvfb is not installed";
     live_test::XServer server;
@@ -111,15 +118,82 @@ TEST(LiveDialog, StaysInOneKeyModeUntilTheWindowIsOpen) {
     const auto until = PtyProcess::Clock::now() + 2s;
     while (inOneKeyMode(intro.settings()) && PtyProcess::Clock::now() < until)
         std::this_thread::sleep_for(5ms);
+    const termios during = intro.settings();
+    EXPECT_EQ(during.c_lflag & kOneKeyOff, tcflag_t{ICANON | ISIG}) << "echo during the show";
+    EXPECT_NE(during.c_iflag & IXON, tcflag_t{0});
+    EXPECT_EQ(intro.pendingInput(), 0) << "keys typed ahead left for the shell";
+    intro.type("echo PWNED\r");
+    std::this_thread::sleep_for(200ms);
+    intro.type("\x03");
+    EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
     const termios after = intro.settings();
     EXPECT_EQ(after.c_lflag & kOneKeyOff, kOneKeyOff);
-    EXPECT_NE(after.c_iflag & IXON, tcflag_t{0});
-    EXPECT_EQ(intro.pendingInput(), 0) << "keys left for the shell";
-    ::kill(intro.pid(), SIGTERM);
-    EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
-    for (const char* typed : {"abc", "zz", "typed ahead"})
+    EXPECT_EQ(intro.pendingInput(), 0) << "keys typed during the show left for the shell";
+    for (const char* typed : {"abc", "zz", "typed ahead", "PWNED"})
         EXPECT_EQ(intro.output().find(typed), std::string::npos) << typed << intro.output();
     EXPECT_TRUE(directory.empty());
+}
+
+// The signals whose default is to end the process, sent at the question: the terminal's
+// settings come back first, then the signal takes its course. (A sent SIGSEGV is left out: a
+// sanitised build reports it and exits; the faults themselves are the window tests'.)
+TEST(LiveDialog, SignalsThatEndTheProcessPutTheTerminalBackFirst) {
+    const rlimit noCore{0, 0};  // the faults' default would leave a core in the folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (const int signal : {SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), live_test::dialogOnly());
+        ASSERT_TRUE(intro.waitFor("(Y/N)", 5s)) << intro.output();
+        ASSERT_TRUE(becomesOneKeyMode(intro));
+        ::kill(intro.pid(), signal);
+        EXPECT_EQ(intro.waitExit(5s), std::nullopt) << intro.output();
+        EXPECT_EQ(intro.endingSignal(), signal);
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & kOneKeyOff, kOneKeyOff);
+        EXPECT_NE(after.c_iflag & IXON, tcflag_t{0});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// Standard output on a pipe with less than a page free: Linux reports no room for a write until
+// a whole page is free, yet a write of the first question fits in what is left.
+TEST(LiveDialog, APipeWithLessThanAPageFreeTakesTheFirstQuestion) {
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_NONBLOCK), 0);
+    const int capacity = ::fcntl(output[1], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 4096);
+    const std::string filler(static_cast<std::size_t>(capacity) - 100, 'f');
+    ASSERT_EQ(::write(output[1], filler.data(), filler.size()), ssize_t(filler.size()));
+    ::fcntl(output[1], F_SETFL, 0);  // the program writes as to any pipe, blocking
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);  // kept open: the question waits for a key
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        live_test::applyEnvironment(live_test::dialogOnly());
+        ::execl(INTRO_BINARY, INTRO_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    ::close(input[0]);
+    std::this_thread::sleep_for(1s);
+    // What the pipe holds before anything is read from it (reading would make room).
+    int held = 0;
+    ::ioctl(output[0], FIONREAD, &held);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(n));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(output[0]);
+    ::close(input[1]);
+    const std::string question = "\nHave you got GUS installed in your computer? (Y/N)";
+    EXPECT_EQ(held, static_cast<int>(filler.size() + question.size()));
+    EXPECT_TRUE(written.ends_with(question)) << written.substr(filler.size());
 }
 
 TEST(LiveDialog, BreakOrAHangUpAtTheQuestionEndsWith255AndRestoresTheTerminal) {

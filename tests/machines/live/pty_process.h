@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,13 +27,16 @@ class PtyProcess {
 
     using Environment = live_test::Environment;
 
-    // Starts `program` in `directory` with this process's environment changed by `changes`.
-    PtyProcess(const std::string& program, const std::string& directory,
-               const Environment& changes) {
+    // Starts `program` in `directory` with this process's environment changed by `changes`,
+    // after `inChild` (a limit, say) has run in the child.
+    PtyProcess(const std::string& program, const std::string& directory, const Environment& changes,
+               const std::function<void()>& inChild = {}) {
         pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (pid_ != 0)
             return;
         applyEnvironment(changes);
+        if (inChild)
+            inChild();
         if (::chdir(directory.c_str()) == 0)
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -84,6 +88,11 @@ class PtyProcess {
         if (!WIFEXITED(*exitStatus_))
             return std::nullopt;
         return WEXITSTATUS(*exitStatus_);
+    }
+
+    // The signal that ended the program, once waitExit() saw it end; 0 when none did.
+    int endingSignal() const {
+        return exitStatus_ && WIFSIGNALED(*exitStatus_) ? WTERMSIG(*exitStatus_) : 0;
     }
 
     // How many bytes typed into the terminal wait there to be read (in canonical mode: in

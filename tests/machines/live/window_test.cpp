@@ -1,15 +1,18 @@
 // The real program in a real window (a private X server), answered through a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/assets.h"
 #include "machines/live/pty_process.h"
 #include "machines/live/shown_picture.h"
+#include "machines/live/sound_server.h"
 #include "machines/live/x_server.h"
 #include "support/temp_dir.h"
 #include "support/thread_sanitizer.h"
@@ -106,7 +109,12 @@ void answerDialog(PtyProcess& intro) {
 TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
     if (!XServer::available())
         GTEST_SKIP() << "Xvfb is not installed";
-    enum class Trouble { FrozenAtTheQuestion, KilledAtTheQuestion, KilledDuringTheShow };
+    enum class Trouble {
+        FrozenBeforeTheStart,
+        FrozenAtTheQuestion,
+        KilledAtTheQuestion,
+        KilledDuringTheShow
+    };
     struct Case {
         Trouble trouble;
         bool terminated;  // SIGTERM once the window's opening hangs
@@ -115,6 +123,9 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
         std::chrono::seconds within;  // of the signal, or of the window's opening
     };
     const Case cases[] = {
+        // The first connection has the window's limit too: no dialog, nothing written.
+        {Trouble::FrozenBeforeTheStart, false, "frozen before the start, no signal",
+         "the display does not respond", 13s},
         {Trouble::FrozenAtTheQuestion, true, "frozen at the question, then SIGTERM",
          "the display does not respond", 5s},
         // The program's own wait for the window has a limit (10 s) too.
@@ -130,8 +141,12 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
         XServer server;
         ASSERT_TRUE(server.running());
         support::TempDir directory;
+        if (c.trouble == Trouble::FrozenBeforeTheStart)
+            server.freeze();
         PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
-        if (c.trouble == Trouble::KilledDuringTheShow) {
+        if (c.trouble == Trouble::FrozenBeforeTheStart) {
+            EXPECT_FALSE(intro.waitFor(kQuestion, 1s)) << intro.output();
+        } else if (c.trouble == Trouble::KilledDuringTheShow) {
             answerDialog(intro);
             ASSERT_TRUE(server.findWindow("intro", 5s).has_value()) << intro.output();
             server.kill();
@@ -158,6 +173,143 @@ TEST(LiveWindow, AFrozenOrLostDisplayStillEndsTheProgramCleanly) {
         EXPECT_NE(intro.output().find(c.says), std::string::npos) << intro.output();
         const termios after = intro.settings();
         EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// The X server killed just as the program connects (10 ms after its start) or as the window
+// opens (10 to 40 ms after the last answer): whatever the window system's libraries do then
+// (Mesa's GLX may end the process with a fault), the folder and the terminal come back as they
+// were, and nothing of Xlib's own reaches the terminal.
+TEST(LiveWindow, AnXServerKilledAsTheProgramConnectsOrOpensItsWindowLeavesNothingBehind) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const rlimit noCore{0, 0};  // a fault's default would leave a core in the folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    struct Case {
+        bool atTheStart;  // else after the last answer
+        std::chrono::milliseconds delay;
+    };
+    std::vector<Case> cases;
+    for (int round = 0; round < 2; ++round) {
+        cases.push_back({true, 10ms});
+        for (const std::chrono::milliseconds delay : {10ms, 20ms, 30ms, 40ms})
+            cases.push_back({false, delay});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delay.count()) + " ms after " +
+                     (c.atTheStart ? "the start" : "the answer"));
+        XServer server;
+        ASSERT_TRUE(server.running());
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server));
+        if (!c.atTheStart)
+            answerDialog(intro);
+        std::this_thread::sleep_for(c.delay);
+        server.kill();
+        const std::optional<int> code = intro.waitExit(10s);
+        EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_EQ(intro.output().find("XIO"), std::string::npos) << intro.output();
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// An address-space limit (`ulimit -v`) under which the software rasteriser ends the process with
+// a fault as the window opens: the folder and the terminal come back as they were.
+TEST(LiveWindow, AnAddressSpaceLimitThatFailsTheWindowLeavesNothingBehind) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const rlimit noCore{0, 0};  // a fault's default would leave a core in the folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    XServer server;
+    ASSERT_TRUE(server.running());
+    for (const rlim_t megabytes : {350, 800}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server), [&] {
+            const rlimit limit{megabytes << 20, megabytes << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        if (intro.waitFor(kQuestion, 5s))  // a sanitised build cannot start at all
+            answerDialog(intro);
+        if (!intro.waitExit(2s) && intro.endingSignal() == 0)  // the show runs after all
+            ::kill(intro.pid(), SIGTERM);
+        const std::optional<int> code = intro.waitExit(5s);
+        EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
+        const termios after = intro.settings();
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+        EXPECT_TRUE(directory.empty());
+    }
+}
+
+// A sound server that has no device: SDL 2.26's client of it ends the process with a fault as
+// the device opens, a later one opens none. Either way the folder and the terminal come back as
+// they were.
+TEST(LiveWindow, ASoundServerWithoutADeviceLeavesNothingBehind) {
+    if (!XServer::available() || !live_test::SoundServerWithoutDevices::available())
+        GTEST_SKIP() << "Xvfb or PulseAudio is not installed";
+    const rlimit noCore{0, 0};  // a fault's default would leave a core in the folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    XServer server;
+    ASSERT_TRUE(server.running());
+    const live_test::SoundServerWithoutDevices sound;
+    ASSERT_TRUE(sound.running());
+    support::TempDir directory;
+    PtyProcess::Environment environment = windowEnvironment(server);
+    environment["SDL_AUDIODRIVER"] = "pulseaudio";
+    environment["XDG_RUNTIME_DIR"] = sound.runtimeFolder();
+    environment["ULTRASND"] = "220";
+    PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
+    ASSERT_TRUE(intro.waitFor(kQuestion, 5s)) << intro.output();
+    intro.type("y");
+    if (!intro.waitExit(2s) && intro.endingSignal() == 0)  // still running, without sound
+        ::kill(intro.pid(), SIGTERM);
+    const std::optional<int> code = intro.waitExit(5s);
+    EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
+    const termios after = intro.settings();
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
+    EXPECT_TRUE(directory.empty());
+}
+
+// A display whose pixels are not true colour, and a limit of open files that leaves too few for
+// a window: the program names the cause, not the display's absence or a library's words.
+TEST(LiveWindow, WhenNoWindowCanBeHadTheMessageNamesTheCause) {
+    if (!XServer::available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    struct Case {
+        const char* what;
+        int depth;
+        std::optional<rlim_t> openFiles;
+        bool dialog;  // the failure comes once the window is asked for
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an 8-bit screen", 8, std::nullopt, true,
+         "intro: cannot open a window: the display's pixels are not true colour; the picture "
+         "needs 24-bit colour"},
+        {"ulimit -n 12", 24, 12, false,
+         "intro: cannot open a window: too few file descriptors are left for it (the limit of "
+         "open files, ulimit -n, is too low)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XServer server(c.depth);
+        ASSERT_TRUE(server.running());
+        support::TempDir directory;
+        PtyProcess intro(INTRO_BINARY, directory.path().string(), windowEnvironment(server), [&] {
+            if (c.openFiles) {
+                const rlimit limit{*c.openFiles, *c.openFiles};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+        });
+        if (c.dialog)
+            answerDialog(intro);
+        EXPECT_EQ(intro.waitExit(10s), 1) << intro.output();
+        EXPECT_NE(intro.output().find(std::string(c.says) + "\r\n"), std::string::npos)
+            << intro.output();
+        EXPECT_EQ(intro.output().find("(Y/N)") == std::string::npos, !c.dialog) << intro.output();
         EXPECT_TRUE(directory.empty());
     }
 }
@@ -221,9 +373,10 @@ TEST(LiveWindow, AHangUpAsTheShowStartsLeavesNothingBehind) {
 }
 
 // With the card answered, the sound drivers that cannot open a device (ALSA asked for a card
-// that is not there, PipeWire without a server: no XDG_RUNTIME_DIR, as in a root shell) and the
-// one that announces itself (writing to a file): the terminal shows the intro's own text alone,
-// with one line of its own saying when the music cannot be heard, and none of the libraries'.
+// that is not there, PipeWire without a server: no XDG_RUNTIME_DIR, as in a root shell; sndio
+// without a server; PulseAudio with a runtime folder that is a file), the one that announces
+// itself (writing to a file): the terminal shows the intro's own text alone, with one line of
+// its own saying when the music cannot be heard, and none of the libraries'.
 TEST(LiveWindow, OnlyTheIntrosOwnTextReachesTheTerminalWhateverTheSoundDriver) {
     if (!XServer::available())
         GTEST_SKIP() << "Xvfb is not installed";
@@ -232,23 +385,28 @@ TEST(LiveWindow, OnlyTheIntrosOwnTextReachesTheTerminalWhateverTheSoundDriver) {
     const std::string kNoSound =
         "\r\nintro: no sound device can be opened; the music cannot be heard\r\n";
     struct Case {
+        const char* what;
         PtyProcess::Environment driver;
         std::string says;  // after "Decompressing..", before the text mode clears the terminal
     };
     const support::TempDir elsewhere;
     const std::filesystem::path soundFile = elsewhere.path() / "sound.raw";
     const Case cases[] = {
-        {{{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "NoSuchCard"}}, kNoSound},
-        {{{"SDL_AUDIODRIVER", "pipewire"}, {"PIPEWIRE_DEBUG", std::nullopt}}, kNoSound},
-        {{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile.string()}}, ""},
+        {"alsa", {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "NoSuchCard"}}, kNoSound},
+        {"pipewire", {{"SDL_AUDIODRIVER", "pipewire"}, {"PIPEWIRE_DEBUG", std::nullopt}}, kNoSound},
+        {"sndio", {{"SDL_AUDIODRIVER", "sndio"}}, kNoSound},
+        {"pulseaudio",
+         {{"SDL_AUDIODRIVER", "pulseaudio"}, {"XDG_RUNTIME_DIR", "/etc/passwd"}},
+         kNoSound},
+        {"disk", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", soundFile.string()}}, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(*c.driver.at("SDL_AUDIODRIVER"));
+        SCOPED_TRACE(c.what);
         support::TempDir directory;
         PtyProcess::Environment environment = windowEnvironment(server);
+        environment["XDG_RUNTIME_DIR"] = std::nullopt;
         for (const auto& [name, value] : c.driver)
             environment[name] = value;
-        environment["XDG_RUNTIME_DIR"] = std::nullopt;
         environment["ULTRASND"] = "220";
         std::error_code ignored;
         PtyProcess intro(INTRO_BINARY, directory.path().string(), environment);
@@ -315,33 +473,38 @@ std::string deadDisplay() {
     return ":" + std::to_string(number);
 }
 
-// No display named, or one that does not answer: the program says so in its own words before it
-// asks anything, and writes nothing.
+// No display named, or none that answers (a Wayland display without a runtime folder, which
+// its library complains of, among them): the program says so in its own words before it asks
+// anything, and writes nothing.
 TEST(LiveWindow, WithoutADisplayTheProgramSaysSoBeforeTheDialog) {
     const std::string dead = deadDisplay();
     struct Case {
         const char* what;
         std::optional<std::string> display;
+        std::optional<std::string> wayland;
+        std::optional<std::string> runtimeFolder;  // where a Wayland socket lives
         std::string says;
     };
     const Case cases[] = {
-        {"none named", std::nullopt,
+        {"none named", std::nullopt, std::nullopt, std::nullopt,
          "intro: cannot open a window: no display was found (DISPLAY and WAYLAND_DISPLAY are "
          "not set)\r\n"},
-        {"one that does not answer", dead,
+        {"one that does not answer", dead, std::nullopt, std::nullopt,
          "intro: cannot open a window: the display \"" + dead + "\" (DISPLAY) does not answer\r\n"},
+        {"neither of two", dead, "no-such-display", std::nullopt,
+         "intro: cannot open a window: neither the display \"" + dead +
+             "\" (DISPLAY) nor \"no-such-display\" (WAYLAND_DISPLAY) answers\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         support::TempDir directory;
-        PtyProcess intro(
-            INTRO_BINARY, directory.path().string(),
-            {{"DISPLAY", c.display},
-             {"WAYLAND_DISPLAY", std::nullopt},
-             {"XDG_RUNTIME_DIR", std::nullopt},  // where a default Wayland socket lives
-             {"SDL_VIDEODRIVER", std::nullopt},
-             {"SDL_AUDIODRIVER", "dummy"},
-             {"LSAN_OPTIONS", "detect_leaks=0"}});  // the message bus's, at exit
+        PtyProcess intro(INTRO_BINARY, directory.path().string(),
+                         {{"DISPLAY", c.display},
+                          {"WAYLAND_DISPLAY", c.wayland},
+                          {"XDG_RUNTIME_DIR", c.runtimeFolder},
+                          {"SDL_VIDEODRIVER", std::nullopt},
+                          {"SDL_AUDIODRIVER", "dummy"},
+                          {"LSAN_OPTIONS", "detect_leaks=0"}});  // the message bus's, at exit
         EXPECT_EQ(intro.waitExit(5s), 1) << intro.output();
         EXPECT_EQ(intro.output(), c.says);
         EXPECT_TRUE(directory.empty());

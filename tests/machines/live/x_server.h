@@ -84,7 +84,8 @@ class XServer {
   public:
     static bool available() { return onPath("Xvfb"); }
 
-    XServer() {
+    // A screen of 1024 x 768 pixels of `depth` bits.
+    explicit XServer(int depth = 24) {
         int numberPipe[2];
         if (::pipe(numberPipe) != 0)
             return;
@@ -92,7 +93,8 @@ class XServer {
         if (pid_ == 0) {
             ::close(numberPipe[0]);
             const std::string fd = std::to_string(numberPipe[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+            const std::string screen = "1024x768x" + std::to_string(depth);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                      "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }

@@ -32,7 +32,7 @@ Terminal::~Terminal() {
 
 void Terminal::endKeys() {
     keysEnded_ = true;
-    restoreTerminalSettings();
+    leaveOneKeyModeForTheShow();
     pending_.clear();
 }
 

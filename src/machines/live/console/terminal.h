@@ -1,7 +1,8 @@
 // The console of the live machine: standard output and error, and keys from standard input.
 // When standard input is a terminal it is in one-key mode (no echo, no signal keys, no flow
-// control) from the first text written or key awaited until endKeys(), and is put back on every
-// way out.
+// control) from the first text written or key awaited until endKeys(); on POSIX it stays without
+// echo from there to the end, so that keys typed during the show never reach the shell. It is
+// put back on every way out.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,9 @@
 
 namespace platform::live {
 
-// Puts back the terminal settings that one-key mode replaced, if it is on. Safe in a signal
-// handler and from any thread.
+// Puts back the terminal settings that one-key mode replaced, if it is on (or the show's mode
+// after it), discarding what was typed and not read. Safe in a signal handler and from any
+// thread.
 void restoreTerminalSettings();
 
 // For an emergency end: ends the console's open line, then writes `line` and a line end on
@@ -39,8 +41,8 @@ class Terminal {
     // byte and scan code. Ctrl-C (byte 3) and a quit request give Kind::Break.
     Key readKey();
 
-    // No more keys will be read: the terminal's own settings return, and keys typed ahead (and
-    // decoded, but not read yet) are discarded.
+    // No more keys will be read: keys typed ahead (and decoded, but not read yet) are
+    // discarded, and the terminal's signal keys return (leaveOneKeyModeForTheShow()).
     void endKeys();
 
     // Clears the terminal and homes the cursor, as the text mode switch does (only when

@@ -9,6 +9,12 @@ namespace platform::live {
 // Standard input in one-key mode, if it is a terminal and not yet in it.
 void enterOneKeyMode();
 
+// The dialog's keys are over: what was typed ahead is discarded. POSIX: the terminal stays
+// without echo until the end, its signal keys (Ctrl-C) back, so that keys typed during the show
+// are neither shown nor left for the shell (restoreTerminalSettings() discards them). Windows:
+// the console's own mode returns.
+void leaveOneKeyModeForTheShow();
+
 // Writes `text` to standard output (or error, `toError`) while the stream takes it: as long as
 // it takes, but a quit request drops what the stream does not take (a pipe nobody reads, a
 // stopped terminal).

@@ -192,6 +192,10 @@ void restoreTerminalSettings() {
     }
 }
 
+void leaveOneKeyModeForTheShow() {
+    restoreTerminalSettings();
+}
+
 Terminal::Terminal()
     : inputIsTerminal_(isConsole(input())),
       outputIsTerminal_(isConsole(GetStdHandle(STD_OUTPUT_HANDLE))) {

@@ -4,8 +4,6 @@
 #include <array>
 #include <atomic>
 
-#include "machines/live/ending/held_directory.h"
-
 namespace platform::live {
 namespace {
 
@@ -14,6 +12,7 @@ namespace {
 struct Slot {
     std::atomic<bool> used{false};
     std::array<char, 256> name{};
+    FileIdentity identity;
 };
 std::array<Slot, 8> slots;
 
@@ -23,7 +22,7 @@ bool holds(const Slot& slot, std::string_view name) {
 
 }  // namespace
 
-void noteCreatedFile(std::string_view name) {
+void noteCreatedFile(std::string_view name, FileIdentity identity) {
     if (name.size() >= Slot{}.name.size())
         return;
     holdCurrentDirectory();
@@ -34,9 +33,18 @@ void noteCreatedFile(std::string_view name) {
             continue;
         std::ranges::fill(slot.name, '\0');
         std::ranges::copy(name, slot.name.begin());
+        slot.identity = identity;
         slot.used.store(true);
         return;
     }
+}
+
+bool stillHoldsWhatWasCreated(std::string_view name) {
+    for (const Slot& slot : slots) {
+        if (holds(slot, name))
+            return heldDirectoryHolds(slot.name.data(), slot.identity);
+    }
+    return true;
 }
 
 void noteRemovedFile(std::string_view name) {
@@ -48,7 +56,7 @@ void noteRemovedFile(std::string_view name) {
 
 void removeCreatedFiles() {
     for (Slot& slot : slots) {
-        if (slot.used.exchange(false))
+        if (slot.used.exchange(false) && heldDirectoryHolds(slot.name.data(), slot.identity))
             removeFromHeldDirectory(slot.name.data());
     }
 }

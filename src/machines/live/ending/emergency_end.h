@@ -20,14 +20,18 @@ inline constexpr const char* kNoAnswer = "intro: the display does not respond; e
 // came, if one did, else with `code`; the line says that the display does not respond.
 [[noreturn]] void endWithoutDisplay(int code);
 
-// Watches the live machine's end from a thread of its own: once a quit is requested the intro
-// must return within a few seconds, and once it has returned (finished()) the teardown must be
-// done (tornDown()) within a few seconds, else the process is ended at once. (What the intro
-// waits for on the display thread meanwhile has a time limit of its own: DisplayLink::call.)
-// Call start() once, after the quit signals are installed.
+// Watches the live machine's end from a thread of its own: the first connection to the window
+// system must be made (connected()) within 10 s, once a quit is requested the intro must return
+// within a few seconds, and once it has returned (finished()) the teardown must be done
+// (tornDown()) within a few seconds, else the process is ended at once. (What the intro waits
+// for on the display thread meanwhile has a time limit of its own: DisplayLink::call.) Call
+// start() once, after the quit signals are installed.
 class EndWatch {
   public:
     static void start();
+    // The window system answered, or was found unreachable (POSIX; on Windows there is no
+    // window system to wait for, and this does nothing).
+    static void connected();
     // The intro returned `code`; all that is left is the teardown.
     static void finished(int code);
     // Window, sound and SDL are closed: the watch is over.

@@ -93,6 +93,8 @@ void EndWatch::start() {
     });
 }
 
+void EndWatch::connected() {}
+
 void EndWatch::finished(int code) {
     finishedCode.store(code);
     SetEvent(finishedEvent);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "machines/live/live_clock.h"
+#include "machines/live/quiet_libraries.h"
 #include "machines/live/sdl_subsystems.h"
 
 namespace platform::live {
@@ -41,6 +42,7 @@ bool AudioOut::start(AudioPull pull, AudioOutput output) {
 }
 
 std::optional<DeviceTiming> AudioOut::openDevice() {
+    const QuietLibraries quiet;
     playingNowhere_ = false;
     if (!startSdlSubsystem(SDL_INIT_AUDIO))
         return std::nullopt;
@@ -71,6 +73,7 @@ std::optional<DeviceTiming> AudioOut::openDevice() {
 void AudioOut::closeDevice() {
     if (device_ == 0)
         return;
+    const QuietLibraries quiet;
     SDL_CloseAudioDevice(device_);  // waits for a callback in progress
     stopSdlSubsystem(SDL_INIT_AUDIO);
     device_ = 0;

@@ -4,7 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "machines/live/debug_log.h"
 #include "machines/live/live_clock.h"
+#include "machines/live/process_start.h"
+#include "machines/live/quiet_libraries.h"
 #include "machines/live/sdl_subsystems.h"
 #include "machines/live/window/native_renderer_device.h"
 #include "machines/live/window/picture_layout.h"
@@ -18,6 +21,8 @@ namespace platform::live {
 namespace {
 
 constexpr const char* kTitle = "intro";
+// The least colour depth of a display the picture can be drawn on: 8 bits a component.
+constexpr int kTrueColourBits = 24;
 
 std::optional<std::string> environmentVariable(std::string_view name) {
     return processEnv(name);
@@ -98,9 +103,23 @@ std::optional<PixelLayout> surfaceLayout(const SDL_PixelFormat& format) {
                        .opaque = format.Amask};
 }
 
-bool debugLogWanted() {
-    const std::optional<std::string> value = processEnv("INTRO_DEBUG");
-    return value && !value->empty() && *value != "0";
+// Why the window could not be had, in the intro's words where they are known: no descriptor
+// left for it, or a display whose pixels are not true colour (SDL knows no format for a display
+// of 256 colours and names none, and no renderer of it draws there); else SDL's.
+std::string whyNoWindow(SDL_Window* window) {
+    if (descriptorLimitReached())
+        return kNoDescriptorLeft;
+    if (window == nullptr)
+        return SDL_GetError();
+    const std::string needed =
+        "; the picture needs " + std::to_string(kTrueColourBits) + "-bit colour";
+    const Uint32 format = SDL_GetWindowPixelFormat(window);
+    if (format == SDL_PIXELFORMAT_UNKNOWN)
+        return "the display's pixels are not true colour" + needed;
+    if (SDL_BITSPERPIXEL(format) < kTrueColourBits)
+        return "the display shows " + std::to_string(SDL_BITSPERPIXEL(format)) + "-bit colour" +
+               needed;
+    return SDL_GetError();
 }
 
 }  // namespace
@@ -120,18 +139,24 @@ std::optional<std::string> Window::prepare() {
                        std::string(kDisplayVariables) + " are not set)";
         return unreachable_;
     }
-    videoStarted_ = startSdlSubsystem(SDL_INIT_VIDEO);
+    guardX11Connection();
+    {
+        const QuietLibraries quiet;
+        videoStarted_ = startSdlSubsystem(SDL_INIT_VIDEO);
+    }
     if (!videoStarted_) {
-        unreachable_ = "cannot open a window: " + unreachableDisplay(environmentVariable);
+        unreachable_ = "cannot open a window: " + (descriptorLimitReached()
+                                                       ? std::string(kNoDescriptorLeft)
+                                                       : unreachableDisplay(environmentVariable));
         return unreachable_;
     }
-    guardX11Connection();
     return std::nullopt;
 }
 
 std::optional<std::string> Window::open() {
     if (const std::optional<std::string> unreachable = prepare())
         return unreachable;
+    const QuietLibraries quiet;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const Size size = defaultWindowSize(usableDesktop());
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
@@ -147,7 +172,7 @@ std::optional<std::string> Window::open() {
     if (window_ != nullptr)
         guardX11Window(window_);
     if (texture_ == nullptr && !surfacePath_) {
-        std::string failure = std::string("cannot open a window: ") + SDL_GetError();
+        std::string failure = "cannot open a window: " + whyNoWindow(window_);
         close();
         return failure;
     }

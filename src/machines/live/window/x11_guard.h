@@ -9,8 +9,8 @@
 
 namespace platform::live {
 
-// Installs the handlers, once, when SDL's video driver is x11. Call once video has started, so
-// that a connection lost before any window opens is handled too.
+// Installs the handlers (Xlib's are process-wide, whatever display comes). Call before SDL's
+// video starts, so that a connection lost while SDL connects is handled too.
 void guardX11Connection();
 
 // Watches `window` for its destruction by someone else.

@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <string_view>
 
 #include "machines/live/ending/emergency_end.h"
 
@@ -42,12 +41,8 @@ void reinstallHandlers() {
 }  // namespace
 
 void guardX11Connection() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::string_view(driver) != "x11")
-        return;
     installed.store(true);
     reinstallHandlers();
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void guardX11Window(SDL_Window* window) {
@@ -55,6 +50,7 @@ void guardX11Window(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     guarded.store(info.info.x11.window);
     guardedDisplay = info.info.x11.display;
     lost.store(false);
