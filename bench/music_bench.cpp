@@ -21,7 +21,8 @@ constexpr int kSongSeconds = 69;
 constexpr std::size_t kPullFrames = 686;
 
 std::string_view tune() {
-    return {reinterpret_cast<const char*>(assets::tune().data()), assets::tune().size()};
+    return {reinterpret_cast<const char*>(core::assets::tune().data()),
+            core::assets::tune().size()};
 }
 
 // Runs `renderSong` (one whole song per call) as the benchmark's loop and reports the speed.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace assets {
+namespace core::assets {
 
 // Each block's size, stated here only: the declarations below, the generator's test and the
 // embedded arrays (which take the committed file's size, so a file of another size fails the
@@ -53,4 +53,4 @@ inline std::span<const std::uint8_t, 18> tekstitLine(int n) {
     return std::span<const std::uint8_t, 18>(tekstit.data() + 18 * (n - 1), 18);
 }
 
-}  // namespace assets
+}  // namespace core::assets

@@ -96,7 +96,7 @@ struct State {
     std::array<std::uint16_t, 320> alarivi{};
 
     // Working copy of the font (`FONTTITAULU`, 42 glyphs of 256 bytes).
-    std::array<std::uint8_t, assets::kFonttiBytes> FONTTITAULU{};
+    std::array<std::uint8_t, core::assets::kFonttiBytes> FONTTITAULU{};
 
     // Sprite buffers of the face animation: the eye (256 bytes) and the tongue frame (792 bytes
     // used of 793).

@@ -79,10 +79,10 @@ void creditsSetup(platform::Machine& machine, core::State& state) {
 void coverAndRebuild(platform::Machine& machine, core::State& state) {
     fill(state.paletti, 1, 255, kPink);
     setpalette(machine, state.paletti);
-    std::memcpy(state.paletti.data(), assets::intropal().data(), sizeof(state.paletti));
+    std::memcpy(state.paletti.data(), core::assets::intropal().data(), sizeof(state.paletti));
     fill(state.paletti, 33, 64, kPink);
     platform::FrameBuffer& screen = machine.frameBuffer();
-    std::ranges::copy(assets::intromk(), screen.begin());
+    std::ranges::copy(core::assets::intromk(), screen.begin());
     for (std::uint8_t& pixel : screen)
         pixel = static_cast<std::uint8_t>(pixel + 32);
     setpalette(machine, state.paletti);

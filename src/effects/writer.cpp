@@ -75,7 +75,7 @@ void writeAtOnce(platform::FrameBuffer& frame, core::State& state, TextLine text
 }  // namespace
 
 void fontSetup(core::State& state) {
-    std::ranges::copy(assets::introfnt(), state.FONTTITAULU.begin());
+    std::ranges::copy(core::assets::introfnt(), state.FONTTITAULU.begin());
 }
 
 void writeText(platform::Machine& machine, core::State& state, TextLine text, std::uint16_t top,
@@ -89,7 +89,7 @@ void writeText(platform::Machine& machine, core::State& state, TextLine text, st
 
 void writeline(platform::Machine& machine, core::State& state, int line, std::uint16_t top,
                std::uint16_t left, std::uint8_t colour, WriteMode mode) {
-    writeText(machine, state, assets::tekstitLine(line), top, left, colour, mode);
+    writeText(machine, state, core::assets::tekstitLine(line), top, left, colour, mode);
 }
 
 void greetingsBands(platform::FrameBuffer& screen) {

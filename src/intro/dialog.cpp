@@ -100,10 +100,10 @@ ModuleFileOpen writeModuleFile(platform::Machine& machine) {
         throw core::ProgramExit{0};
     }
     const ModuleFileOpen file = createModuleFile(machine);
-    const platform::FileWritten written = machine.writeFile(file.handle, assets::tune());
+    const platform::FileWritten written = machine.writeFile(file.handle, core::assets::tune());
     // A short write would hand the player a damaged module: report it as the disk write error.
     platform::DosError error = written.error;
-    if (error == 0 && written.bytes != assets::tune().size())
+    if (error == 0 && written.bytes != core::assets::tune().size())
         error = kDiskWriteError;
     if (error != 0) {
         machine.closeFile(file.handle);

@@ -29,24 +29,24 @@ constexpr Pace kNoTime{};
 void tongue(Show& show) {
     core::State& s = show.state;
     for (s.xlc = 0; s.xlc < 2; ++s.xlc) {
-        effects::copyTongue(s, assets::kieli(2));
+        effects::copyTongue(s, core::assets::kieli(2));
         waitchanges(show.machine, show.position, 4);
         effects::drawtongue(show.machine, s);
-        effects::copyTongue(s, assets::kieli(3));
+        effects::copyTongue(s, core::assets::kieli(3));
         waitahead(show.machine, show.position, 4);
         effects::drawtongue(show.machine, s);
         waitahead(show.machine, show.position, 2);
-        effects::copyTongue(s, assets::kieli(1));
+        effects::copyTongue(s, core::assets::kieli(1));
         effects::drawtongue(show.machine, s);
     }
 }
 
 constexpr std::array kSteps = {
-    Step{"shut-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, assets::eclosed()); }},
+    Step{"shut-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, core::assets::eclosed()); }},
     Step{"wait-row-16", kMusic, [](Show& x) { waitstart(x.machine, x.position, 16); }},
     Step{"draw-shut-eye", frames(1), [](Show& x) { effects::draweye(x.machine, x.state); }},
     Step{"wait-row-20", kMusic, [](Show& x) { waitstart(x.machine, x.position, 20); }},
-    Step{"open-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, assets::eopen()); }},
+    Step{"open-eye", kNoTime, [](Show& x) { effects::copyEye(x.state, core::assets::eopen()); }},
     Step{"draw-open-eye", frames(1), [](Show& x) { effects::draweye(x.machine, x.state); }},
     Step{"wait-row-32", kMusic, [](Show& x) { waitstart(x.machine, x.position, 32); }},
     Step{"bank-build", frames(1), [](Show& x) { effects::bankBuild(x.machine, x.state); }},

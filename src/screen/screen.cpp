@@ -23,10 +23,10 @@ std::optional<std::string> setup(platform::Machine& machine, core::State& state)
     if (std::optional<std::string> failure = machine.graphicsMode())
         return failure;
     buildRowTable(state.putptaulu);
-    std::memcpy(state.paletti.data(), assets::intropal().data(), sizeof(state.paletti));
+    std::memcpy(state.paletti.data(), core::assets::intropal().data(), sizeof(state.paletti));
     rasteri(machine);
     setpalette(machine, state.paletti);
-    std::ranges::copy(assets::intromk(), machine.frameBuffer().begin());
+    std::ranges::copy(core::assets::intromk(), machine.frameBuffer().begin());
     return std::nullopt;
 }
 

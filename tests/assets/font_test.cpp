@@ -17,7 +17,7 @@ constexpr int kQ = 32;      // glyph of the capital Q (code "q")
 constexpr int kComma = 14;  // glyph of the comma (code "_")
 
 std::span<const std::uint8_t, 256> glyph(int g) {
-    return std::span<const std::uint8_t, 256>(assets::introfnt().data() + 256 * g, 256);
+    return std::span<const std::uint8_t, 256>(core::assets::introfnt().data() + 256 * g, 256);
 }
 
 // The stored order is reversed: pixel (x, y) of a cell is byte 255 - (16 y + x).
@@ -50,8 +50,8 @@ int inkInRow(int g, int y) {
 }
 
 TEST(Font, HoldsOnlyInkAndNoInkBytes) {
-    for (std::size_t i = 0; i < assets::introfnt().size(); ++i) {
-        const int b = assets::introfnt()[i];
+    for (std::size_t i = 0; i < core::assets::introfnt().size(); ++i) {
+        const int b = core::assets::introfnt()[i];
         ASSERT_TRUE(b == 1 || b == 255) << "byte " << i << " is " << b;
     }
 }

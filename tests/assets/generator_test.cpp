@@ -20,9 +20,10 @@ TEST(Generator, RemakesEveryCommittedBlockByteForByte) {
     const struct {
         const char* name;
         std::size_t size;
-    } blocks[] = {{"graffat.bin", assets::kGraffatBytes}, {"fontti.bin", assets::kFonttiBytes},
-                  {"silmat.bin", assets::kSilmatBytes},   {"kielet.bin", assets::kKieletBytes},
-                  {"piisi.mod", assets::kPiisiBytes},     {"tekstit.bin", assets::kTekstitBytes}};
+    } blocks[] = {
+        {"graffat.bin", core::assets::kGraffatBytes}, {"fontti.bin", core::assets::kFonttiBytes},
+        {"silmat.bin", core::assets::kSilmatBytes},   {"kielet.bin", core::assets::kKieletBytes},
+        {"piisi.mod", core::assets::kPiisiBytes},     {"tekstit.bin", core::assets::kTekstitBytes}};
     for (const auto& block : blocks) {
         const std::string made = fileBytes(dir.path() / block.name);
         EXPECT_EQ(made.size(), block.size) << block.name;

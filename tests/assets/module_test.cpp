@@ -34,7 +34,7 @@ struct Cell {
 };
 
 int byteAt(std::size_t at) {
-    return assets::tune()[at];
+    return core::assets::tune()[at];
 }
 
 std::size_t wordAt(std::size_t at) {
@@ -52,7 +52,7 @@ std::vector<std::int8_t> sampleData(int n) {
     std::size_t at = kPatterns + 1024 * kPatternCount;
     for (int k = 1; k < n; ++k)
         at += sampleHeader(k).bytes;
-    const auto start = assets::tune().begin() + static_cast<std::ptrdiff_t>(at);
+    const auto start = core::assets::tune().begin() + static_cast<std::ptrdiff_t>(at);
     std::vector<std::int8_t> data(sampleHeader(n).bytes);
     std::transform(start, start + static_cast<std::ptrdiff_t>(data.size()), data.begin(),
                    [](std::uint8_t b) { return static_cast<std::int8_t>(b); });
@@ -78,10 +78,10 @@ void forEachCell(Check check) {
 constexpr int kSetSpeed = 0xF;
 
 TEST(Module, HeaderHoldsSignatureTitleAndOrderList) {
-    EXPECT_EQ(
-        std::string(assets::tune().begin() + kSignature, assets::tune().begin() + kSignature + 4),
-        "M.K.");
-    EXPECT_TRUE(std::all_of(assets::tune().begin(), assets::tune().begin() + 20,
+    EXPECT_EQ(std::string(core::assets::tune().begin() + kSignature,
+                          core::assets::tune().begin() + kSignature + 4),
+              "M.K.");
+    EXPECT_TRUE(std::all_of(core::assets::tune().begin(), core::assets::tune().begin() + 20,
                             [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(byteAt(kSongLength), 10);
     EXPECT_EQ(byteAt(kSongLength + 1), 127);
@@ -109,7 +109,7 @@ TEST(Module, SampleHeadersAndSizeAddUp) {
         EXPECT_EQ(header.repeatStart, 0u) << "sample " << n;
         EXPECT_EQ(header.repeatWords, 1u) << "sample " << n;
     }
-    EXPECT_EQ(total, assets::tune().size());
+    EXPECT_EQ(total, core::assets::tune().size());
 }
 
 // Rows of 6 and 5 ticks at tempo 128 are what the script's music waits are timed against.
@@ -172,7 +172,7 @@ TEST(Module, SamplesStartAndEndAtZeroWithoutOffset) {
 
 // The library that plays the module in the intro, at its default settings.
 TEST(Module, PlaysAboutSixtyNineSecondsBelowMinusOneDecibel) {
-    openmpt::module module(assets::tune().data(), assets::tune().size());
+    openmpt::module module(core::assets::tune().data(), core::assets::tune().size());
     EXPECT_EQ(module.get_metadata("type"), "mod");
     EXPECT_EQ(module.get_num_channels(), kChannels);
     EXPECT_GT(module.get_duration_seconds(), 68.0);

@@ -14,7 +14,7 @@ constexpr int kWidth = 320;
 constexpr std::uint8_t kBackground = 15;
 
 std::uint8_t pixel(int x, int y) {
-    return assets::intromk()[y * kWidth + x];
+    return core::assets::intromk()[y * kWidth + x];
 }
 
 struct Rect {
@@ -106,7 +106,7 @@ TEST(StoredPalette, EntriesAreAsTabulatedAndAllOthersBlack) {
         expected[i] = {i, 0, 0, 0};
     for (const Entry& e : storedPalette())
         expected[e.index] = e;
-    const auto pal = assets::intropal();
+    const auto pal = core::assets::intropal();
     for (const Entry& e : expected) {
         EXPECT_EQ(pal[3 * e.index], e.red) << "entry " << e.index;
         EXPECT_EQ(pal[3 * e.index + 1], e.green) << "entry " << e.index;

@@ -14,7 +14,7 @@ constexpr int kEyeLeft = 172, kEyeTop = 136, kEyeSide = 16;
 constexpr int kMouthLeft = 148, kMouthTop = 175, kMouthWidth = 36, kMouthHeight = 22;
 
 std::uint8_t picture(int x, int y) {
-    return assets::intromk()[y * 320 + x];
+    return core::assets::intromk()[y * 320 + x];
 }
 
 // Eye sprites are stored backwards: pixel (x, y) is byte 255 - (16 y + x).
@@ -23,7 +23,7 @@ std::uint8_t eye(std::span<const std::uint8_t, 256> sprite, int x, int y) {
 }
 
 std::uint8_t mouth(int frame, int x, int y) {
-    return assets::kieli(frame)[kMouthWidth * y + x];
+    return core::assets::kieli(frame)[kMouthWidth * y + x];
 }
 
 template <std::size_t N>
@@ -34,13 +34,13 @@ std::set<int> coloursOf(std::span<const std::uint8_t, N> sprite) {
 TEST(EyeSprites, OpenEyeIsThePicturesEyeSquare) {
     for (int y = 0; y < kEyeSide; ++y)
         for (int x = 0; x < kEyeSide; ++x)
-            ASSERT_EQ(eye(assets::eopen(), x, y), picture(kEyeLeft + x, kEyeTop + y))
+            ASSERT_EQ(eye(core::assets::eopen(), x, y), picture(kEyeLeft + x, kEyeTop + y))
                 << "at " << x << "," << y;
 }
 
 TEST(EyeSprites, ColoursOfTheOpenAndTheShutEye) {
-    EXPECT_EQ(coloursOf(assets::eopen()), (std::set<int>{1, 2, 23, 27}));
-    EXPECT_EQ(coloursOf(assets::eclosed()), (std::set<int>{1, 2, 23, 27, 255}));
+    EXPECT_EQ(coloursOf(core::assets::eopen()), (std::set<int>{1, 2, 23, 27}));
+    EXPECT_EQ(coloursOf(core::assets::eclosed()), (std::set<int>{1, 2, 23, 27, 255}));
 }
 
 // The shut eye keeps the upper outline (above the lid only the pupil turns white), draws its lid
@@ -49,8 +49,8 @@ TEST(EyeSprites, ShutEyeChangesOnlyTheLidAndBelow) {
     int changed = 0;
     for (int y = 0; y < kEyeSide; ++y)
         for (int x = 0; x < kEyeSide; ++x) {
-            const std::uint8_t shut = eye(assets::eclosed(), x, y);
-            const std::uint8_t open = eye(assets::eopen(), x, y);
+            const std::uint8_t shut = eye(core::assets::eclosed(), x, y);
+            const std::uint8_t open = eye(core::assets::eopen(), x, y);
             changed += shut != open;
             if (y < 7 && shut != open) {
                 EXPECT_EQ(shut, 23) << "at " << x << "," << y;
@@ -66,7 +66,7 @@ TEST(EyeSprites, ShutEyeChangesOnlyTheLidAndBelow) {
 TEST(EyeSprites, LidRunsFromTheEyesLeftEdgeToItsRightEdge) {
     const auto dark = [](int x) {
         for (int y = 7; y <= 9; ++y)
-            if (eye(assets::eclosed(), x, y) == 27)
+            if (eye(core::assets::eclosed(), x, y) == 27)
                 return true;
         return false;
     };
@@ -92,9 +92,9 @@ TEST(TongueSprites, ColoursOfTheThreeFrames) {
     const std::set<int> rest{1, 2, 12, 13, 14, 15, 23, 25, 26, 27};
     std::set<int> out = rest;
     out.insert(7);
-    EXPECT_EQ(coloursOf(assets::kieli(1)), rest);
-    EXPECT_EQ(coloursOf(assets::kieli(2)), out);
-    EXPECT_EQ(coloursOf(assets::kieli(3)), out);
+    EXPECT_EQ(coloursOf(core::assets::kieli(1)), rest);
+    EXPECT_EQ(coloursOf(core::assets::kieli(2)), out);
+    EXPECT_EQ(coloursOf(core::assets::kieli(3)), out);
 }
 
 // Over the face the frames must join the unchanged picture around them without a seam; the

@@ -7,7 +7,7 @@
 namespace {
 
 std::string line(int n) {
-    const auto bytes = assets::tekstitLine(n);
+    const auto bytes = core::assets::tekstitLine(n);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -168,7 +168,7 @@ TEST_F(Palette, FigureFadesInAndOutIn49FramesEach) {
 
 TEST_F(Palette, CoverAndRebuildMovesTheHeadOntoColour47InBankOne) {
     effects::coverAndRebuild(vm, state);
-    const auto picture = assets::intromk();
+    const auto picture = core::assets::intromk();
     const auto& screen = vm.frameBuffer();
     auto original = [&](int x, int y) {
         return static_cast<std::uint8_t>(picture[y * 320 + x] + 32);
@@ -183,7 +183,7 @@ TEST_F(Palette, CoverAndRebuildMovesTheHeadOntoColour47InBankOne) {
         }
 
     core::Palette expected;
-    std::memcpy(expected.data(), assets::intropal().data(), sizeof(expected));
+    std::memcpy(expected.data(), core::assets::intropal().data(), sizeof(expected));
     for (int entry = 33; entry <= 64; ++entry)
         expected[entry] = kPink;
     EXPECT_EQ(state.paletti, expected);

@@ -32,7 +32,7 @@ inline Written writeModule(const std::string& dir, std::int32_t freeSpace) {
     return w;
 }
 
-inline const std::string kTune(assets::tune().begin(), assets::tune().end());
+inline const std::string kTune(core::assets::tune().begin(), core::assets::tune().end());
 inline const std::string kNoSpace =
     "\nDecompressing..\nSorry, not enough free diskspace available!\n"
     "At least 25 000 bytes free diskspace needed to run this intro.\n";

@@ -15,9 +15,9 @@ TEST(ScreenSetup, ShowsThePictureInItsOwnColoursAfterTwoRetraces) {
     platform::VirtualMachine vm({.keepScanouts = true});
     core::State state;
     ASSERT_FALSE(screen::setup(vm, state));
-    EXPECT_TRUE(std::ranges::equal(vm.frameBuffer(), assets::intromk()));
-    EXPECT_TRUE(std::ranges::equal(vm.colours(), assets::intropal()));
-    EXPECT_EQ(std::memcmp(state.paletti.data(), assets::intropal().data(), 768), 0);
+    EXPECT_TRUE(std::ranges::equal(vm.frameBuffer(), core::assets::intromk()));
+    EXPECT_TRUE(std::ranges::equal(vm.colours(), core::assets::intropal()));
+    EXPECT_EQ(std::memcmp(state.paletti.data(), core::assets::intropal().data(), 768), 0);
     for (int y = 0; y < 200; ++y)
         EXPECT_EQ(state.putptaulu[y], y * 320);
     // One retrace before the mode switch, one before the upload; the upload and the picture
@@ -26,8 +26,8 @@ TEST(ScreenSetup, ShowsThePictureInItsOwnColoursAfterTwoRetraces) {
     EXPECT_TRUE(vm.scanouts().empty());
     vm.waitRetrace();  // takes the scanout of retrace 2
     ASSERT_EQ(vm.scanoutRetraces(), (std::vector<std::int64_t>{2}));
-    EXPECT_TRUE(std::ranges::equal(vm.scanouts()[0].pixels, assets::intromk()));
-    EXPECT_TRUE(std::ranges::equal(vm.scanouts()[0].colours, assets::intropal()));
+    EXPECT_TRUE(std::ranges::equal(vm.scanouts()[0].pixels, core::assets::intromk()));
+    EXPECT_TRUE(std::ranges::equal(vm.scanouts()[0].colours, core::assets::intropal()));
 }
 
 TEST(Pset, ClipsToRows93To193AndTheGivenColumns) {

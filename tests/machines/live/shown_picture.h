@@ -51,9 +51,10 @@ inline const Rgb& pictureAt(const Image& image, const Area& area, int x, int y) 
 
 // The embedded picture's colour for picture pixel (x, y), each 0..63 component as 0..255.
 inline Rgb pictureColour(int x, int y) {
-    const std::uint8_t index = assets::intromk()[static_cast<std::size_t>(y * 320 + x)];
+    const std::uint8_t index = core::assets::intromk()[static_cast<std::size_t>(y * 320 + x)];
     const auto component = [index](int rgb) {
-        return (assets::intropal()[static_cast<std::size_t>(3 * index + rgb)] * 255 + 31) / 63;
+        return (core::assets::intropal()[static_cast<std::size_t>(3 * index + rgb)] * 255 + 31) /
+               63;
     };
     return {component(0), component(1), component(2)};
 }
