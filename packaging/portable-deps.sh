@@ -28,21 +28,6 @@ export INTRO_PORTABLE_SYSROOT="$root"
 export PKG_CONFIG_SYSROOT_DIR="$root"
 export PKG_CONFIG_LIBDIR="$root/usr/local/lib/pkgconfig:$root/usr/lib/x86_64-linux-gnu/pkgconfig:$root/usr/share/pkgconfig"
 
-# Runs the rest of the line in folder $1 with its output in the log, shown when it fails.
-logged() {
-  local folder="$1"
-  shift
-  if ! (cd "$folder" && "$@") >>"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "portable-deps: $* failed"
-    exit 1
-  fi
-}
-
-unpacked() {
-  find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
-}
-
 build_sdl2() {
   local source
   fetch_debian_source "$cache/apt" "$work" "$(debian_source_of libsdl2-dev)"

@@ -52,6 +52,23 @@ debian_source_of() {
   dpkg-query -W -f='${source:Package}=${source:Version}' "$1"
 }
 
+# For the scripts that build what they fetch, in a folder $work with a log $log: runs the rest of
+# the line in folder $1 with its output in the log, whose end is shown when it fails.
+logged() {
+  local folder="$1"
+  shift
+  if ! (cd "$folder" && "$@") >>"${log:?}" 2>&1; then
+    tail -n 40 "$log"
+    echo "${0##*/}: $* failed"
+    exit 1
+  fi
+}
+
+# The folder that the source of PACKAGE ($1) was unpacked into, in $work.
+unpacked() {
+  find "${work:?}" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
+}
+
 # Unpacks the source of PACKAGE=VERSION ($3) into folder $2, with the private apt folder $1; the
 # lists are brought up to date once a run of the calling script. apt's output goes to a log in
 # $2, shown on standard error when it fails.

@@ -30,21 +30,6 @@ trap 'rm -rf "$work"' EXIT
 stage="$work/stage"
 log="$work/build.log"
 
-# Runs the rest of the line in folder $1 with its output in the log, shown when it fails.
-logged() {
-  local folder="$1"
-  shift
-  if ! (cd "$folder" && "$@") >>"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "windows-deps: $* failed"
-    exit 1
-  fi
-}
-
-unpacked() {
-  find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
-}
-
 # SDL2 with its Windows video, renderers and audio drivers (disk and dummy among them), static,
 # without the test programs.
 build_sdl2() {
