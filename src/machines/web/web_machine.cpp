@@ -96,12 +96,19 @@ void WebMachine::scanOutUpTo(std::int64_t retrace) {
     if (graphics_) {
         if (picture_.show(screen_))
             web_picture_waiting();
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
-        for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
-            web_scanout_taken(static_cast<double>(k), hash);
+        if (settings_.keepScanouts)
+            reportScanouts(retrace);
     }
     scannedRetrace_ = retrace;
+}
+
+// For the tests only (?scanouts): hashing every scanout costs the page a pass over the screen
+// at each retrace.
+void WebMachine::reportScanouts(std::int64_t retrace) const {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
+    for (std::int64_t k = scannedRetrace_ + 1; k <= retrace; ++k)
+        web_scanout_taken(static_cast<double>(k), hash);
 }
 
 std::optional<std::string> WebMachine::graphicsMode() {

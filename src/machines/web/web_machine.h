@@ -22,7 +22,8 @@ struct PageSettings {
     std::optional<std::string> ultrasnd = "220";  // ?ULTRASND=VALUE; ?ULTRASND= removes it
     std::optional<TimeOfDay> timeOfDay;           // ?time=HH:MM:SS.hh; otherwise the clock's
     std::int64_t soundCheckFrames = 0;            // ?soundcheck=SECONDS (at most 10)
-    std::string problems;  // one line for each parameter that could not be used
+    bool keepScanouts = false;  // ?scanouts: every scanout's hash goes to the test interface
+    std::string problems;       // one line for each parameter that could not be used
 };
 
 // Reads the settings from the page's address.
@@ -81,6 +82,9 @@ class WebMachine final : public Machine {
     Nanos elapsed() const;  // since t0
     // Takes the scanouts up to retrace `retrace`, each the screen as it stands.
     void scanOutUpTo(std::int64_t retrace);
+    // Hands the hash of the screen to the page's test interface for the retraces since the last
+    // one taken, up to `retrace`.
+    void reportScanouts(std::int64_t retrace) const;
     void showConsole();
 
     PageSettings settings_;

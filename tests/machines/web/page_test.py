@@ -80,7 +80,7 @@ class PageTest(unittest.TestCase):
         # sound (each engine's own rule: Chromium's and WebKit's default, Firefox's "block
         # all").
         with engines.launch() as browser:
-            self.open(browser, "answers=y")
+            self.open(browser, "answers=y&scanouts")
             self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
             latest = "introTest.scanouts.length && introTest.scanouts.at(-1)[0]"
             first = browser.wait_for(latest, 10)

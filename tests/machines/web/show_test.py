@@ -25,7 +25,7 @@ class ShowTest(unittest.TestCase):
     def setUpClass(cls):
         cls.native = intro_page.reference("--answers", ANSWERS, "--time", TIME)
         with engines.site_server(intro_page.site_folder()) as server, engines.launch() as browser:
-            browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}"))
+            browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}&scanouts"))
             cls.started = reached(browser, ["show", "ended"], 30)
             cls.ended = reached(browser, ["ended"], 2 * SHOW_SECONDS)
             cls.exit_code = browser.evaluate("introTest.exitCode")

@@ -41,7 +41,8 @@ CONSOLE_FIT = """(() => {
 
 # Counts the page's clicks (each tap makes one, and a second tap at the same place a double
 # click with it, in the same task) and its fullscreen changes under way: once every tap's click
-# has come and no change is under way, the page's fullscreen state is the one it stays in.
+# has come and no change is under way or waiting (the page spaces them), the page's fullscreen
+# state is the one it stays in.
 FULLSCREEN_PROBE = """(() => {
   const probe = { clicks: 0, changing: 0 };
   window.fullscreenProbe = probe;
@@ -156,7 +157,7 @@ class TouchTest(unittest.TestCase):
                     clicks += taps
                     settled = browser.wait_for(
                         f"fullscreenProbe.clicks === {clicks} && fullscreenProbe.changing === 0"
-                        " && [document.fullscreenElement !== null]",
+                        " && !introTest.fullscreenPending() && [document.fullscreenElement !== null]",
                         FULLSCREEN_SECONDS,
                     )
                     self.assertEqual(settled, [fullscreen])
