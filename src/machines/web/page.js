@@ -564,7 +564,7 @@
       ({ instance } = await WebAssembly.instantiate(bytes, imports));
     } catch (failure) {
       throw plainFailure(`The intro could not be started: its ${kProgramFile} is damaged, or is not ` +
-        `the one built with this page. The browser said: ${failure.message}`);
+        `the one built with this page. The browser said: ${failure.message.replace(/\.?$/, '.')}`);
     }
     receiveInstance(instance);
   }
