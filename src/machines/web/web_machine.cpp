@@ -35,11 +35,23 @@ WebMachine::WebMachine(PageSettings settings)
 // wait on its own, a picture the virtual machine never shows (at the mode's opening: the mode
 // with nothing drawn). A pause or a delay takes them at once, as retraces that pass within it on
 // the virtual machine show the screen as it stands.
+//
+// A frame whose work outlasted the retrace after its own (the browser held the page's thread, or
+// a timer fired late) is still seen at its own retrace alone, and its wait ends at once on the
+// next, as on the virtual machine: the show keeps its count of retraces, and so its time, where
+// it would lose a retrace at each such frame, its pictures a few retraces late on the page
+// until it has caught up. A page held up for more than kCatchUpRetraces takes the show up from
+// the present instead.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    if (endedOnRetrace_)
-        scanOutUpTo(currentRetrace(now));
-    sleepUntil(retraceStart(nextRetrace(now)), scannedRetrace_);
+    std::int64_t next = nextRetrace(now);
+    if (endedOnRetrace_) {
+        const std::int64_t due = currentRetrace(lastWaitEnd_) + 1;
+        if (next - due <= kCatchUpRetraces)
+            next = std::min(next, due);
+        scanOutUpTo(next - 1);
+    }
+    sleepUntil(retraceStart(next), scannedRetrace_);
     endedOnRetrace_ = true;
 }
 
@@ -162,6 +174,7 @@ void WebMachine::showConsole() {
 Key WebMachine::readKey() {
     const int key = web_read_key();
     lastWaitEnd_ = elapsed();
+    endedOnRetrace_ = false;
     if (key < 0)
         return kBreak;
     return {.kind = Key::Kind::Byte, .byte = static_cast<std::uint8_t>(key)};

@@ -75,6 +75,9 @@ class WebMachine final : public Machine {
     // How long before a retrace a poll of the music looks: more than the page's timers are
     // usually late by (about a millisecond), so that the look comes before the retrace.
     static constexpr Nanos kPollLead = std::chrono::milliseconds(3);
+    // How many retraces late a frame may end and still end on its own retrace (half a second):
+    // the stalls of a busy page's thread, never a page left standing.
+    static constexpr std::int64_t kCatchUpRetraces = 35;
 
     // Suspends until `deadline` (counted from t0), keeping the sound fed meanwhile; retraces up
     // to `lastPassed` that begin meanwhile show the screen as it stands.
