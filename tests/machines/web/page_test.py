@@ -269,7 +269,9 @@ class PageTest(unittest.TestCase):
             self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
             browser.wait_for("introTest.draws >= 400 || introTest.phase !== 'show'", 90)
             draws, mismatches = browser.evaluate("[introTest.draws, introTest.canvasMismatches]")
+            kept = browser.evaluate("introTest.scanouts.length")
             self.assert_clean(browser)
+        self.assertEqual(kept, 0, "scanouts hashed without ?scanouts")
         self.assertGreaterEqual(draws, 400)
         self.assertEqual(mismatches, 0, f"draws after which the canvas differed, of {draws}")
 
