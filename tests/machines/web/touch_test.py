@@ -214,9 +214,11 @@ class TouchTest(unittest.TestCase):
             self.assertEqual(browser.console_errors(), [])
 
     def test_a_hidden_page_keeps_the_shows_time(self):
-        # The page hidden behind another tab for a while: each picture it shows comes as long
-        # after the show's start as on the virtual machine, before the page was hidden and after
-        # it is seen again (a page that stood still while hidden falls behind by that while).
+        # The page hidden behind another tab for a while, from a scene paced by retraces (the
+        # first wipes, 3.5 s into the show): each picture it shows comes as long after the
+        # show's start as on the virtual machine, before the page was hidden and after it is
+        # seen again (a page whose retrace waits stood still while hidden falls behind by that
+        # while).
         native = intro_page.reference("--answers", "n2", "--time", TIME)
         native_runs = show_frames.runs(native["scanouts"])
         shown_once = {h for h, _ in native_runs if [g for g, _ in native_runs].count(h) == 1}
@@ -224,7 +226,7 @@ class TouchTest(unittest.TestCase):
         with Browser() as browser:
             browser.navigate(intro_page.address(self.server, f"answers=n2&time={TIME}&scanouts"))
             self.assertEqual(reached(browser, ["show"], 20), "show")
-            time.sleep(2)
+            time.sleep(4)
             front = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
             browser.command("Target.activateTarget", {"targetId": front})
             browser.wait_for("document.visibilityState === 'hidden'", 10)
@@ -234,7 +236,10 @@ class TouchTest(unittest.TestCase):
             time.sleep(1)
             scanouts = browser.evaluate("introTest.scanouts", timeout=60)
             self.assertEqual(browser.console_errors(), [])
-        lags = [r - native_retrace[h] for h, r in show_frames.runs(scanouts) if h in native_retrace]
+        # From the show's first second on, after its first wait on the music: a busy page may
+        # start the music late, which moves every later picture alike.
+        lags = [r - native_retrace[h] for h, r in show_frames.runs(scanouts)
+                if native_retrace.get(h, 0) >= 70]
         self.assertGreater(len(lags), 10)
         self.assertLessEqual(max(lags) - min(lags), SYNC_SPREAD_RETRACES,
                              f"the page's pictures behind the virtual machine's, in retraces: {lags}")
