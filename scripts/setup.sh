@@ -20,6 +20,7 @@ run_packages=(
 web_packages=(
   g++ cmake ninja-build libopenmpt-dev        # the host's build tool, the library's version
   emscripten dpkg-dev python3                 # the compiler, the library's source, the server
+  fonts-dejavu-core                           # the page's console font
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev  # checks

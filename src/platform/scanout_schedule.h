@@ -93,6 +93,9 @@ class ScanoutSchedule {
         return endedOnRetrace_ ? takeUpTo(Clock::under(now)) : Retraces{};
     }
 
+    // Whether the last wait ended as a retrace began: its frame is being drawn.
+    bool endedOnRetrace() const { return endedOnRetrace_; }
+
   private:
     // The last retrace that begins strictly before `end`.
     static std::int64_t lastBefore(Time end) {

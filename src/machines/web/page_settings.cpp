@@ -81,6 +81,7 @@ PageSettings readPageSettings() {
     settings.ultrasnd = ultrasnd();
     readTime(settings);
     readSoundCheck(settings);
+    settings.keepScanouts = param("scanouts").has_value();
     return settings;
 }
 

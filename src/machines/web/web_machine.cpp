@@ -27,9 +27,23 @@ WebMachine::WebMachine(PageSettings settings)
 
 // Which retraces show what is the shared schedule's rule (platform/scanout_schedule.h): the page's
 // work takes time, so a retrace can begin while the program draws.
+//
+// A frame whose work outlasted the retrace after its own (the browser held the page's thread, or
+// a timer fired late) is still seen at its own retrace alone, and its wait ends at once on the
+// next, as on the virtual machine: the show keeps its count of retraces, and so its time, where
+// it would lose a retrace at each such frame, its pictures a few retraces late on the page
+// until it has caught up. A page held up for more than kCatchUpRetraces takes the show up from
+// the present instead.
 void WebMachine::waitRetrace() {
     const Nanos now = elapsed();
-    wait(Wait::Retrace, now, retraceStart(nextRetrace(now)));
+    const std::int64_t next = nextRetrace(now);
+    const std::int64_t due = currentRetrace(lastWaitEnd_) + 1;
+    if (schedule_.endedOnRetrace() && next > due && next - due <= kCatchUpRetraces) {
+        const Nanos end = retraceStart(due);
+        wait(Wait::Retrace, end - Nanos(1), end);  // as if the frame had ended in its own retrace
+        return;
+    }
+    wait(Wait::Retrace, now, retraceStart(next));
 }
 
 void WebMachine::delay(std::uint32_t ms) {
@@ -78,6 +92,13 @@ void WebMachine::takeScanouts(Retraces retraces) {
         return;
     if (picture_.show(screen_))
         web_picture_waiting();
+    if (settings_.keepScanouts)
+        reportScanouts(retraces);
+}
+
+// For the tests only (?scanouts): hashing every scanout costs the page a pass over the screen
+// at each retrace.
+void WebMachine::reportScanouts(Retraces retraces) const {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016" PRIx64, hashScanout(screen_));
     for (std::int64_t k = retraces.first; k <= retraces.last; ++k)

@@ -23,7 +23,8 @@ struct PageSettings {
     std::optional<std::string> ultrasnd = "220";  // ?ULTRASND=VALUE; ?ULTRASND= removes it
     std::optional<TimeOfDay> timeOfDay;           // ?time=HH:MM:SS.hh; otherwise the clock's
     std::int64_t soundCheckFrames = 0;            // ?soundcheck=SECONDS (at most 10)
-    std::string problems;  // one line for each parameter that could not be used
+    bool keepScanouts = false;  // ?scanouts: every scanout's hash goes to the test interface
+    std::string problems;       // one line for each parameter that could not be used
 };
 
 // Reads the settings from the page's address.
@@ -75,6 +76,9 @@ class WebMachine final : public Machine {
     // How long before a retrace a poll of the music looks: more than the page's timers are
     // usually late by (about a millisecond), so that the look comes before the retrace.
     static constexpr Nanos kPollLead = std::chrono::milliseconds(3);
+    // How many retraces late a frame may end and still end on its own retrace (half a second):
+    // the stalls of a busy page's thread, never a page left standing.
+    static constexpr std::int64_t kCatchUpRetraces = 35;
 
     // A wait of `kind` from `now` to `deadline` (counted from t0), taking the scanouts the
     // schedule names.
@@ -85,6 +89,8 @@ class WebMachine final : public Machine {
     Nanos elapsed() const;  // since t0
     // Takes the scanouts of `retraces`, each the screen as it stands.
     void takeScanouts(Retraces retraces);
+    // Hands the hash of the screen to the page's test interface for `retraces`.
+    void reportScanouts(Retraces retraces) const;
     void showConsole();
 
     PageSettings settings_;

@@ -33,7 +33,7 @@ class LoadTest(unittest.TestCase):
                 with SiteServer(intro_page.site_folder()) as server, Browser(sound) as browser:
                     browser.add_script_on_load(LOAD)
                     browser.navigate(
-                        intro_page.address(server, f"answers={answers}&time={TIME}&checkcanvas")
+                        intro_page.address(server, f"answers={answers}&time={TIME}&checkcanvas&scanouts")
                     )
                     reached(browser, ["show", "ended"], 30)
                     ended = reached(browser, ["ended"], 2 * SHOW_SECONDS)

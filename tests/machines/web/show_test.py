@@ -12,12 +12,6 @@ from intro_page import page_text, reached, screen_text
 ANSWERS, TIME = "n2", "12:34:56.78"
 SHOW_SECONDS = 70
 SYNC_SPREAD_RETRACES = 4  # 57 ms
-# WebKitGTK under Xvfb does not keep the retraces' pace on a busy machine: where a frame's work
-# runs late, the show loses retraces and its pictures come later and later (24-52 retraces by
-# the end of the show at a load average of 16-19) until a wait on the music lets it catch up.
-# There the pictures, their order and that the page is never ahead of the show's start are
-# checked, and the delays are printed.
-KEEPS_PACE_ON_A_BUSY_MACHINE = {"chromium": True, "firefox": True, "webkit": False}
 
 
 class ShowTest(unittest.TestCase):
@@ -25,7 +19,7 @@ class ShowTest(unittest.TestCase):
     def setUpClass(cls):
         cls.native = intro_page.reference("--answers", ANSWERS, "--time", TIME)
         with engines.site_server(intro_page.site_folder()) as server, engines.launch() as browser:
-            browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}"))
+            browser.navigate(intro_page.address(server, f"answers={ANSWERS}&time={TIME}&scanouts"))
             cls.started = reached(browser, ["show", "ended"], 30)
             cls.ended = reached(browser, ["ended"], 2 * SHOW_SECONDS)
             cls.exit_code = browser.evaluate("introTest.exitCode")
@@ -79,15 +73,22 @@ class ShowTest(unittest.TestCase):
         # Each step's pictures come as long after the show's start on the page as on the
         # virtual machine: the page's offset (the median over the step's pictures, so that one
         # late frame on a busy machine does not count) is the same for all steps, give or take
-        # the retraces where a wait on the music ends on a real clock. An engine that falls
-        # behind after a stall catches up at the next wait on the music, which is right; what
-        # is never right is a step ahead of the show's start.
+        # the retraces where a wait on the music ends on a real clock. A page whose thread the
+        # browser holds for a few retraces (WebKitGTK under Xvfb on a busy machine) catches up
+        # at once: its frames that overran still end on their own retraces; before, it lost
+        # them for good, 24-52 retraces by the end of the show at a load average of 16-19.
         print(f"page retrace - virtual machine retrace at each step's pictures: {offsets}")
         values = list(offsets.values())
-        for value in values[1:]:
-            self.assertGreaterEqual(value, values[0] - SYNC_SPREAD_RETRACES, offsets)  # not ahead
-        if values and KEEPS_PACE_ON_A_BUSY_MACHINE[engines.engine()]:
-            self.assertLessEqual(max(values) - min(values), SYNC_SPREAD_RETRACES, offsets)
+        self.assertGreater(len(values), 0)
+        self.assertLessEqual(max(values) - min(values), SYNC_SPREAD_RETRACES, offsets)
+        # To the retrace: the silent music starts on a retrace on both machines, so a picture
+        # that follows a wait on the music comes as many retraces after the mode's first
+        # picture on the page as on the virtual machine. Most steps are exact (a timer late by
+        # more than the music poll's lead costs its step a retrace).
+        first = self.scanouts[0][0] - self.native["scanouts"][0][0]
+        late = [step for step, value in offsets.items() if value != first]
+        self.assertLessEqual(len(late), len(offsets) // 4,
+                             f"steps not {first} retraces after the virtual machine's: {late}")
 
     @staticmethod
     def describe_difference(web, pictures, retraces, start):

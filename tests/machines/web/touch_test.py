@@ -1,12 +1,17 @@
-"""The page on a phone: a 390 x 844 touch screen held upright, with no keyboard. The dialog's
+"""The page where Chromium's DevTools protocol sets the scene: a phone (a 390 x 844 touch screen
+held upright, with no keyboard), other viewports, a slow network and a hidden tab. The dialog's
 answers are tap targets for a finger, a tap types its key as the keyboard does, the tap that
 answers starts the sound, and a tap on the picture toggles fullscreen, however quickly the
-taps follow each other."""
+taps follow each other. Every line of the dialog is seen whole in every viewport, the loading
+shows its progress, and a hidden page keeps the show's time."""
 
 import json
+import re
+import time
 import unittest
 
 import intro_page
+import show_frames
 from browser import Browser
 from intro_page import page_text, reached, screen_text
 from site_server import SiteServer
@@ -16,6 +21,9 @@ FINGER_PX = 44  # the smallest side of a target a finger hits reliably
 READABLE_PX = 12  # the smallest console text read without zooming
 # Entering and leaving fullscreen resizes the page; on a busy machine that can take seconds.
 FULLSCREEN_SECONDS = 20
+TIME = "12:34:56.78"
+HIDDEN_SECONDS = 10
+SYNC_SPREAD_RETRACES = 4  # 57 ms: the page's pictures against the virtual machine's, as the show's
 
 TARGETS = """[...document.querySelectorAll('#keys button')].map((b) => {
   const r = b.getBoundingClientRect();
@@ -41,7 +49,8 @@ CONSOLE_FIT = """(() => {
 
 # Counts the page's clicks (each tap makes one, and a second tap at the same place a double
 # click with it, in the same task) and its fullscreen changes under way: once every tap's click
-# has come and no change is under way, the page's fullscreen state is the one it stays in.
+# has come and no change is under way or waiting (the page spaces them), the page's fullscreen
+# state is the one it stays in.
 FULLSCREEN_PROBE = """(() => {
   const probe = { clicks: 0, changing: 0 };
   window.fullscreenProbe = probe;
@@ -55,6 +64,43 @@ FULLSCREEN_PROBE = """(() => {
   Element.prototype.requestFullscreen = counted(Element.prototype.requestFullscreen);
   Document.prototype.exitFullscreen = counted(Document.prototype.exitFullscreen);
 })()"""
+
+
+# Each written line of the console that is not seen whole: cut by the viewport, by the console's
+# own box or hidden under the tap targets; and each tap target outside the viewport.
+UNSEEN = """(() => {
+  const element = document.getElementById('console');
+  const box = element.getBoundingClientRect();
+  const keys = document.getElementById('keys').getBoundingClientRect();
+  const floor = Math.min(innerHeight, box.bottom, keys.height > 0 ? keys.top : innerHeight);
+  const text = element.firstChild;
+  const unseen = [];
+  let start = 0;
+  for (const line of text.data.split('\\n')) {
+    const length = line.trimEnd().length;
+    if (length > 0) {
+      const range = document.createRange();
+      range.setStart(text, start);
+      range.setEnd(text, start + length);
+      const r = range.getBoundingClientRect();
+      if (r.left < 0 || r.top < Math.max(0, box.top) || r.right > Math.min(innerWidth, box.right) ||
+          r.bottom > floor) {
+        unseen.push({ line, left: r.left, top: r.top, right: r.right, bottom: r.bottom, floor });
+      }
+    }
+    start += line.length + 1;
+  }
+  for (const b of document.querySelectorAll('#keys button')) {
+    const r = b.getBoundingClientRect();
+    if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight) {
+      unseen.push({ button: b.textContent, bottom: r.bottom });
+    }
+  }
+  return unseen;
+})()"""
+# A throttled network as a phone may have it: 400 kbit/s each way, 400 ms of latency.
+SLOW_NETWORK = {"offline": False, "latency": 400, "downloadThroughput": 50_000,
+                "uploadThroughput": 50_000}
 
 
 def targets(browser, wanted):
@@ -126,6 +172,78 @@ class TouchTest(unittest.TestCase):
             self.assertAlmostEqual(picture["height"], WIDTH * 3 / 4, delta=1)
             self.assertEqual(browser.evaluate("document.querySelectorAll('#keys button').length"), 0)
 
+    def test_every_line_of_the_dialog_is_seen_whole_in_every_viewport(self):
+        # (width, height, a phone's touch screen or a desktop window); the desktop's keyboard
+        # types the answers, so its tap targets are shown too.
+        viewports = [
+            (844, 390, True), (390, 844, True), (320, 240, True), (240, 320, True),
+            (1280, 450, False), (1024, 480, False), (320, 240, False), (1280, 960, False),
+        ]
+        yes_no, ports = ["Y", "N", "Ctrl-C"], ["1", "2", "3", "4", "5", "6", "Ctrl-C"]
+        with Browser() as browser:
+            for width, height, phone in viewports:
+                with self.subTest(width=width, height=height, phone=phone):
+                    if phone:
+                        browser.emulate_phone(width, height)
+                    else:
+                        browser.page("Emulation.setTouchEmulationEnabled", {"enabled": False})
+                        browser.page("Emulation.setDeviceMetricsOverride", {
+                            "width": width, "height": height, "deviceScaleFactor": 1,
+                            "mobile": False})
+                    browser.navigate(intro_page.address(self.server))
+                    self.assertEqual(reached(browser, ["dialog"], 20), "dialog")
+                    browser.evaluate("document.fonts.ready.then(() => true)")
+                    targets(browser, yes_no)
+                    self.assertEqual(browser.evaluate(UNSEEN), [], "the first question")
+                    browser.type_keys("n")
+                    targets(browser, ports)
+                    self.assertEqual(browser.evaluate(UNSEEN), [], "the port's question")
+
+    def test_a_slow_network_shows_the_loading_progress(self):
+        with Browser() as browser:
+            browser.page("Network.emulateNetworkConditions", SLOW_NETWORK)
+            browser.navigate(intro_page.address(self.server))
+            shown = set()
+            deadline = time.monotonic() + 20
+            while len(shown) < 3 and time.monotonic() < deadline:
+                text = browser.evaluate("document.getElementById('console').textContent")
+                if re.fullmatch(r"Loading\.\.\. \d+ % \([\d,]+ of [\d,]+ KB\)", text):
+                    shown.add(text)
+                time.sleep(0.1)
+            self.assertGreaterEqual(len(shown), 3, f"progress shown: {sorted(shown)}")
+            self.assertEqual(browser.console_errors(), [])
+
+    def test_a_hidden_page_keeps_the_shows_time(self):
+        # The page hidden behind another tab for a while, from a scene paced by retraces (the
+        # first wipes, 3.5 s into the show): each picture it shows comes as long after the
+        # show's start as on the virtual machine, before the page was hidden and after it is
+        # seen again (a page whose retrace waits stood still while hidden falls behind by that
+        # while).
+        native = intro_page.reference("--answers", "n2", "--time", TIME)
+        native_runs = show_frames.runs(native["scanouts"])
+        shown_once = {h for h, _ in native_runs if [g for g, _ in native_runs].count(h) == 1}
+        native_retrace = {h: r for h, r in native_runs if h in shown_once}
+        with Browser() as browser:
+            browser.navigate(intro_page.address(self.server, f"answers=n2&time={TIME}&scanouts"))
+            self.assertEqual(reached(browser, ["show"], 20), "show")
+            time.sleep(4)
+            front = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
+            browser.command("Target.activateTarget", {"targetId": front})
+            browser.wait_for("document.visibilityState === 'hidden'", 10)
+            time.sleep(HIDDEN_SECONDS)
+            browser.command("Target.closeTarget", {"targetId": front})
+            browser.wait_for("document.visibilityState === 'visible'", 10)
+            time.sleep(1)
+            scanouts = browser.evaluate("introTest.scanouts", timeout=60)
+            self.assertEqual(browser.console_errors(), [])
+        # From the show's first second on, after its first wait on the music: a busy page may
+        # start the music late, which moves every later picture alike.
+        lags = [r - native_retrace[h] for h, r in show_frames.runs(scanouts)
+                if native_retrace.get(h, 0) >= 70]
+        self.assertGreater(len(lags), 10)
+        self.assertLessEqual(max(lags) - min(lags), SYNC_SPREAD_RETRACES,
+                             f"the page's pictures behind the virtual machine's, in retraces: {lags}")
+
     def test_the_tap_that_answers_starts_the_sound_and_taps_on_the_picture_toggle_fullscreen(self):
         # (what, taps made one after the other at once, fullscreen after them), each from the
         # state the one before left: quick taps come while a change is under way, and two taps
@@ -156,7 +274,7 @@ class TouchTest(unittest.TestCase):
                     clicks += taps
                     settled = browser.wait_for(
                         f"fullscreenProbe.clicks === {clicks} && fullscreenProbe.changing === 0"
-                        " && [document.fullscreenElement !== null]",
+                        " && !introTest.fullscreenPending() && [document.fullscreenElement !== null]",
                         FULLSCREEN_SECONDS,
                     )
                     self.assertEqual(settled, [fullscreen])

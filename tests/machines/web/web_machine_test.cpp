@@ -146,6 +146,7 @@ void runIntroOnPage() {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     platform::web::PageSettings settings;
+    settings.keepScanouts = true;
     settings.timeOfDay = kTime;
     platform::web::WebMachine machine(settings);
     intro::runIntro(machine);
@@ -244,7 +245,7 @@ TEST(WebMachine, WorkThatOutlastsARetraceIsSeenAsTheVirtualMachineSeesIt) {
         platform::VirtualMachine native(config);
         drawThroughARetrace(native, c.before, [&] { closed = c.closed; });
         newPage(1e9);
-        platform::web::WebMachine machine({});
+        platform::web::WebMachine machine({.keepScanouts = true});
         drawThroughARetrace(machine, c.before, [&] {
             page.nowMs += 20;
             if (c.closed)
