@@ -7,6 +7,8 @@ void SoundFeed::startByOutput(std::int64_t firstHeard, std::chrono::nanoseconds 
     *this = {};
     byOutput_ = true;
     stallLimit_ = std::max<std::chrono::nanoseconds>(kStallLimit, kStallPeriods * period);
+    startLimit_ = std::max<std::chrono::nanoseconds>(kStartLimit, stallLimit_);
+    lastReported_ = firstHeard;
     lastProgress_ = now;
     position_.anchor(firstHeard, now);
 }
@@ -20,13 +22,15 @@ void SoundFeed::outputHeard(std::int64_t frame, std::chrono::nanoseconds now) {
     if (frame > lastReported_) {
         lastReported_ = frame;
         lastProgress_ = now;
+        played_ = true;
+        byOutput_ = true;
     }
-    byOutput_ = true;
-    position_.anchor(frame, now);
+    if (byOutput_)
+        position_.anchor(frame, now);
 }
 
 bool SoundFeed::clockFeeds(std::chrono::nanoseconds now) {
-    if (byOutput_ && now - lastProgress_ > stallLimit_) {
+    if (byOutput_ && now - lastProgress_ > (played_ ? stallLimit_ : startLimit_)) {
         position_.anchor(position_.heard(now), now);
         byOutput_ = false;
     }

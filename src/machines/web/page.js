@@ -272,8 +272,16 @@
       return usable;
     },
 
-    feed(chunk) {
-      if (this.queue !== null) this.queue.push(chunk);
+    feed(chunk, first) {
+      if (this.queue !== null) this.queue.push(chunk, first);
+    },
+
+    // The program's sound goes on without the output while it does not play (slow to start,
+    // or stalled); it is fed again once it plays.
+    stalled(on) {
+      this.blocked = on;
+      if (on) this.warn('intro: audio: the output does not play; the show goes on in silence until it does');
+      this.report();
     },
 
     // Until the context's clock reaches the first chunk nothing can be heard, and the output is
@@ -287,7 +295,10 @@
       let heardTime;
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
       if (stamp && stamp.performanceTime > 0) {
-        heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        // Never beyond the context's clock: a timestamp that stops while the output stalls
+        // would otherwise run on with the page's clock.
+        heardTime = Math.min(context.currentTime,
+          stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000);
         test.paths.clock = 'output timestamp';
       } else {
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
