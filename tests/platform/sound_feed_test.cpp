@@ -66,30 +66,35 @@ TEST(SoundFeed, AnOutputWithoutProgressForTheStallLimitGivesWayToTheClock) {
     }
 }
 
-// Before its first progress an output is waited for longer: a page's context that says it runs
-// while its clock stands still for a second and a half, or one that never plays.
-TEST(SoundFeed, AnOutputThatHasYetToPlayIsWaitedForUpToTheStartLimit) {
+// An output slow to start is waited for longer: a page's context that says it runs while its
+// clock stands still for a second and a half (or runs a moment first, then catches up), or one
+// that never plays.
+TEST(SoundFeed, AnOutputSlowToStartIsWaitedForUpToTheStartLimit) {
     struct Case {
         const char* what;
-        nanoseconds playsAfter;  // from the start; beyond the test's end: never
+        nanoseconds (*played)(nanoseconds since);  // how far it has played; negative: not yet
         bool clockTakesOver;
     };
     const Case cases[] = {
-        {"a context whose clock starts 1.5 s late", 1500ms, false},
-        {"one that starts just within the start limit", 4000ms, false},
-        {"one that never plays", 10s, true},
+        {"a context whose clock starts 1.5 s late", [](nanoseconds t) { return t - 1500ms; },
+         false},
+        {"one that starts just within the start limit", [](nanoseconds t) { return t - 4000ms; },
+         false},
+        {"one that plays 0.3 s, stands still 1.4 s and catches up",
+         [](nanoseconds t) { return t < 1700ms ? std::min<nanoseconds>(t, 300ms) : t; }, false},
+        {"one that never plays", [](nanoseconds) { return -1ns; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SoundFeed feed;
-        feed.startByOutput(-1, 20ms, 5s);
+        feed.startByOutput(-1, 20ms, 5s, platform::kSlowStartLimit);
         feed.pulled(12'000);
         bool tookOver = false;
         for (nanoseconds time = 5s; time <= 9s + 20ms && !tookOver; time += 20ms) {
-            const nanoseconds playing = time - 5s - c.playsAfter;
-            feed.outputHeard(playing < 0s ? -1 : playing.count() * 48'000 / 1'000'000'000, time);
+            const nanoseconds played = c.played(time - 5s);
+            feed.outputHeard(played < 0s ? -1 : played.count() * 48'000 / 1'000'000'000, time);
             tookOver = feed.clockFeeds(time);
-            if (!tookOver && playing < 0s) {
+            if (!tookOver && played < 0s) {
                 ASSERT_LT(feed.heard(time), 0) << "the first frame is not heard before it plays";
             }
         }

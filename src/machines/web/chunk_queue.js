@@ -60,12 +60,15 @@ class ChunkQueue {
   }
 
   // The program's frame played at `contextFrame` (fractional) of the context's clock: negative
-  // before the first run, and the run's last frame in the silence after it.
+  // before the first run, and a run's end in the silence after it, up to the next run. Past the
+  // last run the count runs on with the context's clock: an output whose clock moves shows it,
+  // though it has played all it was given (a context that stood still and then jumped on).
   frameAt(contextFrame) {
     let k = this.runs.length - 1;
     while (k > 0 && this.runs[k].contextFrame > contextFrame) --k;
     const run = this.runs[k];
     if (run === undefined) return -1;
-    return Math.min(run.frame + contextFrame - run.contextFrame, run.end);
+    const frame = run.frame + contextFrame - run.contextFrame;
+    return k + 1 < this.runs.length ? Math.min(frame, run.end) : frame;
   }
 }

@@ -292,13 +292,17 @@
       if (this.queue === null || context.state !== 'running') return -1;
       const playing = context.currentTime * kSampleRate;
       if (this.queue.frameAt(playing) < 0) return -1;
-      let heardTime;
+      // A timestamp is taken only where it can be true: presented no later than now, and no
+      // later on the context's clock than its current time (a timestamp that stops while the
+      // output stalls would otherwise run on with the page's clock), within half a second of
+      // it. WebKitGTK's performanceTime runs ahead of now by the context's time, for one.
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-      if (stamp && stamp.performanceTime > 0) {
-        // Never beyond the context's clock: a timestamp that stops while the output stalls
-        // would otherwise run on with the page's clock.
-        heardTime = Math.min(context.currentTime,
-          stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000);
+      const now = performance.now();
+      const stamped = stamp ? stamp.contextTime + (now - stamp.performanceTime) / 1000 : NaN;
+      let heardTime;
+      if (stamp && stamp.performanceTime > 0 && stamp.performanceTime <= now + 1 &&
+          Math.abs(stamped - context.currentTime + 0.25) <= 0.25) {
+        heardTime = Math.min(context.currentTime, stamped);
         test.paths.clock = 'output timestamp';
       } else {
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);

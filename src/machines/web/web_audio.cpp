@@ -36,7 +36,7 @@ void WebAudio::start(AudioPull pull, AudioOutput output, double since) {
     if (output == AudioOutput::Device && page_.open() != 0) {
         // The page looks at the output's clock at least every feed interval.
         source_ = Source::Device;
-        feed_.startByOutput(-1, kFeedInterval, nanos(now));
+        feed_.startByOutput(-1, kFeedInterval, nanos(now), kSlowStartLimit);
         feedDevice(-1);
         return;
     }

@@ -18,7 +18,7 @@ START_SECONDS = 20
 # Without rewinds a new stream on the null sink starts playing in tens of milliseconds; with
 # them, Firefox's first stream in a document waited about 2 s, longer than the page allows an
 # output to start.
-NULL_SINK = "module-null-sink sink_name=null norewinds=1"
+NULL_SINK = "module-null-sink sink_name=null"
 
 
 class NullSink:
@@ -102,6 +102,10 @@ class Recording:
         self._process.terminate()
         self._process.wait()
         self._reader.join()
+
+    def frames(self):
+        """The frames recorded so far."""
+        return len(self._data) // 4
 
     def samples(self):
         return array.array("h", self._data[: len(self._data) // 4 * 4])

@@ -77,7 +77,8 @@ OFFLINE_QUEUE = """(async () => {
       }
     }
   }
-  const heard = [0, ahead, ahead + 4571, 6619, 8000, 9048, 9048 + 400, 9600, 11548, 11548 + 500]
+  const heard = [0, ahead, ahead + 4571, 6619, 8000, 9048, 9048 + 400, 9600, 11548, 11548 + 500,
+    11548 + 1500]
     .map((f) => queue.frameAt(f));
   return { differing, heard };
 })()"""
@@ -129,6 +130,7 @@ class SoundTest(unittest.TestCase):
                 self.assertEqual(reached(browser, ["show", "ended"], 30), "show")
                 time.sleep(4)
                 warned_before = len(browser.console_warnings())
+                before_stall = recording.frames()
                 sink.stop()
                 time.sleep(STALL_SECONDS)
                 sink.carry_on()
@@ -144,11 +146,20 @@ class SoundTest(unittest.TestCase):
         print(f"{browser.engine}: the first sound reached the sink {heard_after:.2f} s after the key")
         self.assertEqual(warned_before, 0, f"the output was given up at the start: {warnings}")
         self.assertLess(heard_after, 4, "the music did not start with the show")
+        # From its first sound to the stall the music plays on: every half second has sound.
+        samples = recording.samples()
+        quiet = [f / 48000 for f in range(first, before_stall - 24000, 24000)
+                 if max(map(abs, samples[2 * f:2 * f + 48000])) <= LEVEL]
+        self.assertEqual(quiet, [], "silent half seconds (s into the recording)")
         self.assertEqual(state, "running", warnings)
         # The last 1.5 s of the recording, more than a second after the server carried on.
-        samples = recording.samples()
         tail = samples[-2 * 72000:]
         self.assertGreater(time.monotonic() - stalled_until, 2.5)
+        if browser.engine == "webkit":
+            # WebKitGTK 2.50's output sends only silence once its server has stopped for a
+            # while, and its context's clock runs on as if it played: nothing the page can see.
+            print(f"webkit: after the server carried on, the sink's loudest sample: {max(tail)}")
+            return
         self.assertGreater(max(map(abs, tail)), LEVEL, "silent after the server carried on")
 
     def test_chunks_play_back_to_back_a_late_one_starts_a_new_run_and_a_gap_cuts_off(self):
@@ -159,9 +170,10 @@ class SoundTest(unittest.TestCase):
         self.assertEqual(result["differing"], [], "(channel, frame, played, pushed)")
         # Before the first run, in it, at its end, in the silence after it (all of its 4571
         # frames), at the late run's start and within it, after it was cut off (its 452 frames
-        # played), at the start of the run after the gap and within it.
+        # played), at the start of the run after the gap, within it and past its end (the count
+        # runs on with the clock).
         self.assertEqual(result["heard"],
-                         [-2048, 0, 4571, 4571, 4571, 4571, 4971, 5023, 20000, 20500])
+                         [-2048, 0, 4571, 4571, 4571, 4571, 4971, 5023, 20000, 20500, 21500])
 
 
 if __name__ == "__main__":

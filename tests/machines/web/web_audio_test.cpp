@@ -154,7 +154,7 @@ TEST_F(WebAudioTest, AnOutputThatStallsAndPlaysAgainIsFedAgainInStep) {
     audio.start(music.pull(), AudioOutput::Device, 0);
     page.heard = 0;
     page.plays = true;
-    run(audio, 2000);
+    run(audio, 5000);  // beyond the start, whose limit is longer
     page.plays = false;
     const std::int64_t fedBefore = page.fedEnd;
     run(audio, 1300);

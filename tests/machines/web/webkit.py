@@ -17,6 +17,7 @@ import urllib.error
 import urllib.request
 
 from driver import AS_JSON, BrowserError, Driver, ctrl_c_actions, key_actions
+from null_sink import NullSink
 from xvfb import Xvfb
 
 START_SECONDS = 60
