@@ -234,6 +234,7 @@
     warned: false,
     resuming: false,
     blocked: false,      // the output never played: the show runs in silence
+    settled: false,      // the output was heard, closed or found stalled
 
     prepare() {
       if (this.context !== null) {
@@ -263,6 +264,13 @@
       this.context.resume().finally(() => { this.resuming = false; this.report(); });
     },
 
+    // From the key that lets the sound start until the output is heard (or closed, or found not
+    // to play) the canvas keeps what it shows: the show's first picture appears with its music,
+    // not while the output starts, which behind a sound server can take a second or two.
+    holdsPicture() {
+      return this.context !== null && !this.settled;
+    },
+
     // True when the output can be fed: a context that runs, or is being resumed.
     open() {
       const usable = this.queue !== null && this.context.sampleRate === kSampleRate &&
@@ -280,6 +288,7 @@
     // or stalled); it is fed again once it plays.
     stalled(on) {
       this.blocked = on;
+      this.settled = true;
       if (on) this.warn('intro: audio: the output does not play; the show goes on in silence until it does');
       this.report();
     },
@@ -308,10 +317,13 @@
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
         test.paths.clock = 'current time less latency';
       }
-      return this.queue.frameAt(heardTime * kSampleRate);
+      const heard = this.queue.frameAt(heardTime * kSampleRate);
+      if (heard >= 0) this.settled = true;
+      return heard;
     },
 
     close(blocked) {
+      this.settled = true;
       if (this.output !== null) {
         this.output.disconnect();  // what is still scheduled is never heard
         this.output = null;
@@ -357,6 +369,10 @@
   function drawLatest() {
     drawAsked = false;
     if (test.phase !== 'show') return;
+    if (audio.holdsPicture()) {
+      pictureWaiting();  // the show's first picture waits for its music
+      return;
+    }
     const rgba = Module._web_take_picture();
     if (rgba === 0) return;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);
