@@ -3,10 +3,13 @@
 namespace platform {
 
 void SoundFeed::startByOutput(std::int64_t firstHeard, std::chrono::nanoseconds period,
-                              std::chrono::nanoseconds now) {
+                              std::chrono::nanoseconds now, std::chrono::nanoseconds startLimit) {
     *this = {};
     byOutput_ = true;
     stallLimit_ = std::max<std::chrono::nanoseconds>(kStallLimit, kStallPeriods * period);
+    startLimit_ = startLimit;
+    lastReported_ = firstHeard;
+    started_ = now;
     lastProgress_ = now;
     position_.anchor(firstHeard, now);
 }
@@ -20,13 +23,14 @@ void SoundFeed::outputHeard(std::int64_t frame, std::chrono::nanoseconds now) {
     if (frame > lastReported_) {
         lastReported_ = frame;
         lastProgress_ = now;
+        byOutput_ = true;
     }
-    byOutput_ = true;
-    position_.anchor(frame, now);
+    if (byOutput_)
+        position_.anchor(frame, now);
 }
 
 bool SoundFeed::clockFeeds(std::chrono::nanoseconds now) {
-    if (byOutput_ && now - lastProgress_ > stallLimit_) {
+    if (byOutput_ && now - lastProgress_ > stallLimit_ && now - started_ > startLimit_) {
         position_.anchor(position_.heard(now), now);
         byOutput_ = false;
     }

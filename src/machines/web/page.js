@@ -331,6 +331,7 @@
     warned: false,
     resuming: false,
     blocked: false,      // the output never played: the show runs in silence
+    settled: false,      // the output was heard, closed or found stalled
 
     prepare() {
       if (this.context !== null) {
@@ -360,6 +361,13 @@
       this.context.resume().finally(() => { this.resuming = false; this.report(); });
     },
 
+    // From the key that lets the sound start until the output is heard (or closed, or found not
+    // to play) the canvas keeps what it shows: the show's first picture appears with its music,
+    // not while the output starts, which behind a sound server can take a second or two.
+    holdsPicture() {
+      return this.context !== null && !this.settled;
+    },
+
     // True when the output can be fed: a context that runs, or is being resumed.
     open() {
       const usable = this.queue !== null && this.context.sampleRate === kSampleRate &&
@@ -369,8 +377,17 @@
       return usable;
     },
 
-    feed(chunk) {
-      if (this.queue !== null) this.queue.push(chunk);
+    feed(chunk, first) {
+      if (this.queue !== null) this.queue.push(chunk, first);
+    },
+
+    // The program's sound goes on without the output while it does not play (slow to start,
+    // or stalled); it is fed again once it plays.
+    stalled(on) {
+      this.blocked = on;
+      this.settled = true;
+      if (on) this.warn('intro: audio: the output does not play; the show goes on in silence until it does');
+      this.report();
     },
 
     // Until the context's clock reaches the first chunk nothing can be heard, and the output is
@@ -381,19 +398,29 @@
       if (this.queue === null || context.state !== 'running') return -1;
       const playing = context.currentTime * kSampleRate;
       if (this.queue.frameAt(playing) < 0) return -1;
-      let heardTime;
+      // A timestamp is taken only where it can be true: presented no later than now, and no
+      // later on the context's clock than its current time (a timestamp that stops while the
+      // output stalls would otherwise run on with the page's clock), within half a second of
+      // it. WebKitGTK's performanceTime runs ahead of now by the context's time, for one.
       const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-      if (stamp && stamp.performanceTime > 0) {
-        heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      const now = performance.now();
+      const stamped = stamp ? stamp.contextTime + (now - stamp.performanceTime) / 1000 : NaN;
+      let heardTime;
+      if (stamp && stamp.performanceTime > 0 && stamp.performanceTime <= now + 1 &&
+          Math.abs(stamped - context.currentTime + 0.25) <= 0.25) {
+        heardTime = Math.min(context.currentTime, stamped);
         test.paths.clock = 'output timestamp';
       } else {
         heardTime = context.currentTime - (context.outputLatency || context.baseLatency || 0);
         test.paths.clock = 'current time less latency';
       }
-      return this.queue.frameAt(heardTime * kSampleRate);
+      const heard = this.queue.frameAt(heardTime * kSampleRate);
+      if (heard >= 0) this.settled = true;
+      return heard;
     },
 
     close(blocked) {
+      this.settled = true;
       if (this.output !== null) {
         this.output.disconnect();  // what is still scheduled is never heard
         this.output = null;
@@ -439,6 +466,10 @@
   function drawLatest() {
     drawAsked = false;
     if (test.phase !== 'show') return;
+    if (audio.holdsPicture()) {
+      pictureWaiting();  // the show's first picture waits for its music
+      return;
+    }
     const rgba = Module._web_take_picture();
     if (rgba === 0) return;
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4);

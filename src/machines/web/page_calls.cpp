@@ -7,6 +7,7 @@ const PageSound kPageSound{.now = web_now,
                            .feed = web_audio_feed,
                            .heard = web_audio_heard,
                            .close = web_audio_close,
+                           .stalled = web_audio_stalled,
                            .soundCheck = web_sound_check};
 
 }  // namespace platform::web

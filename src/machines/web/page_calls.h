@@ -30,9 +30,11 @@ void web_ended(int exitCode);
 
 // ---- Sound ----
 int web_audio_open();  // 1 when the page has an audio context to feed
-void web_audio_feed(const float* samples, int frames);  // interleaved stereo
+// Interleaved stereo, from the program's frame `first` on (counted from the sound's start).
+void web_audio_feed(const float* samples, int frames, double first);
 double web_audio_heard();  // the frame heard now by the output's clock; negative when unknown
-void web_audio_close(int blocked);  // nothing more plays; blocked: it never played, say so
+void web_audio_close();    // nothing more plays
+void web_audio_stalled(int stalled);  // 1: the output does not play, the show goes on silently
 void web_sound_check(const float* samples, int count);  // the first samples pulled, for tests
 }
 
@@ -43,9 +45,10 @@ namespace platform::web {
 struct PageSound {
     double (*now)();  // web_now
     int (*open)();    // web_audio_open
-    void (*feed)(const float* samples, int frames);
+    void (*feed)(const float* samples, int frames, double first);
     double (*heard)();
-    void (*close)(int blocked);
+    void (*close)();
+    void (*stalled)(int stalled);
     void (*soundCheck)(const float* samples, int count);
 };
 

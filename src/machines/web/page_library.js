@@ -65,16 +65,20 @@ mergeInto(LibraryManager.library, {
     return introPage.audio.open() ? 1 : 0;
   },
 
-  web_audio_feed: function (samples, frames) {
-    introPage.audio.feed(HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames));
+  web_audio_feed: function (samples, frames, first) {
+    introPage.audio.feed(HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames), first);
   },
 
   web_audio_heard: function () {
     return introPage.audio.heardFrame();
   },
 
-  web_audio_close: function (blocked) {
-    introPage.audio.close(blocked !== 0);
+  web_audio_close: function () {
+    introPage.audio.close(false);
+  },
+
+  web_audio_stalled: function (stalled) {
+    introPage.audio.stalled(stalled !== 0);
   },
 
   web_sound_check: function (samples, count) {

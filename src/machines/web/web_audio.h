@@ -1,8 +1,9 @@
 // Sound for the web machine. With an output, the pull renders chunks ahead of what is heard and
 // the page plays them back to back on the audio context's clock, from which the frame heard
-// comes. Without one, or once the output turns out
-// not to play (a blocked or suspended context), the sound is rendered silently at the pace of
-// the page's clock, so the heard frame always advances.
+// comes. Without one, the sound is rendered silently at the pace of the page's clock, so the
+// heard frame always advances; so it is while an output does not play (slow to start beyond the
+// start limit, blocked, or stalled), after which the page is told it stands still, and an output
+// that plays again is fed again, in step.
 #pragma once
 
 #include <chrono>
@@ -46,7 +47,8 @@ class WebAudio {
     const PageSound& page_;
     AudioPull pull_;
     Source source_ = Source::None;
-    SoundFeed feed_;  // the output's estimate of the heard frame, or the clock's
+    SoundFeed feed_;              // the output's estimate of the heard frame, or the clock's
+    bool outputStalled_ = false;  // the page was told its output stands still
     std::vector<float> chunk_;
     std::int64_t soundCheckFrames_;
     std::vector<float> soundCheck_;

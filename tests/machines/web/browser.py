@@ -16,6 +16,7 @@ import tempfile
 import threading
 
 from driver import BrowserError, Driver, Messages
+from null_sink import NullSink
 
 COMMON_FLAGS = [
     "--headless",
@@ -30,9 +31,9 @@ COMMON_FLAGS = [
     "--remote-debugging-pipe",
     "--window-size=1280,960",
 ]
-# Sound without a sound card: Chromium's fake audio output stream consumes what Web Audio
-# renders at the pace of the clock, and a page may start sound without a gesture.
-SOUND_FLAGS = ["--autoplay-policy=no-user-gesture-required", "--disable-audio-output"]
+# Sound as a viewer's browser plays it, into a real sound server (a private null sink, see
+# NullSink), and a page may start sound without a gesture.
+SOUND_FLAGS = ["--autoplay-policy=no-user-gesture-required"]
 # Keys as the protocol types them: (code, Windows key code) of each character the tests type.
 KEY_CODES = {c: ("Key" + c.upper(), ord(c.upper())) for c in "abcdefghijklmnopqrstuvwxyz"}
 KEY_CODES.update({c: ("Digit" + c, ord(c)) for c in "0123456789"})
@@ -55,7 +56,16 @@ class Browser(Driver):
         super().__init__()
         self.profile = tempfile.mkdtemp(prefix="intro-web-profile-")
         self.messages = Messages()
-        self._start(sound, list(extra_flags))
+        self.null_sink = None
+        if sound:
+            self.null_sink = NullSink()
+            self.helpers = {"null sink": self.null_sink.process.pid}
+        try:
+            self._start(sound, list(extra_flags))
+        except BaseException:
+            if self.null_sink is not None:
+                self.null_sink.close()
+            raise
         try:
             self.session = self._open_page()
         except BaseException:
@@ -77,11 +87,15 @@ class Browser(Driver):
             os.dup2(high[0], 3)
             os.dup2(high[1], 4)
 
+        environment = dict(os.environ)
+        if self.null_sink is not None:
+            environment.update(self.null_sink.environment)
         self.process = subprocess.Popen(
             [chromium_path(), *flags, "about:blank"],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
             stderr=self.stderr,
+            env=environment,
             close_fds=False,
             preexec_fn=plumb,
             start_new_session=True,
@@ -126,6 +140,8 @@ class Browser(Driver):
         self._reader.join(timeout=5)
         os.close(self._from_browser)
         shutil.rmtree(self.profile, ignore_errors=True)
+        if self.null_sink is not None:
+            self.null_sink.close()
         self.close_stderr()
 
     # ---- protocol -----------------------------------------------------------------------

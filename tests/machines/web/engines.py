@@ -17,7 +17,8 @@ def engine():
 
 def launch(sound=False, name=None):
     """A started browser of the engine with one page open. `sound`: Web Audio may start without
-    a gesture, on the engine's fake or null output (else the engine's own autoplay rule)."""
+    a gesture, and plays into a private sound server (the driver's `null_sink`; else the
+    engine's own autoplay rule, and no sound server)."""
     name = name or engine()
     if name == "firefox":
         from firefox import Firefox
@@ -26,7 +27,7 @@ def launch(sound=False, name=None):
     if name == "webkit":
         from webkit import WebKit
 
-        return WebKit()
+        return WebKit(sound=sound)
     from browser import Browser
 
     return Browser(sound=sound)

@@ -256,7 +256,10 @@ class PageTest(unittest.TestCase):
             elapsed = time.monotonic() - started
             self.assertIn(browser.evaluate("introTest.audio.state"), ("blocked", "suspended"))
             self.assertAlmostEqual(retraces / elapsed, 70, delta=10)
-            warnings = browser.console_warnings()
+            # The output is waited for up to 4 s from its start before the console says so.
+            deadline = time.monotonic() + 10
+            while not (warnings := browser.console_warnings()) and time.monotonic() < deadline:
+                time.sleep(0.1)
             self.assertEqual(len(warnings), 1, warnings)
             self.assert_clean(browser)
 

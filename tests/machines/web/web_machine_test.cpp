@@ -79,11 +79,12 @@ void web_log(int, const char*) {}
 int web_audio_open() {
     return 0;
 }
-void web_audio_feed(const float*, int) {}
+void web_audio_feed(const float*, int, double) {}
 double web_audio_heard() {
     return -1;
 }
-void web_audio_close(int) {}
+void web_audio_close() {}
+void web_audio_stalled(int) {}
 void web_sound_check(const float*, int) {}
 
 }  // extern "C"

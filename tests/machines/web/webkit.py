@@ -17,6 +17,7 @@ import urllib.error
 import urllib.request
 
 from driver import AS_JSON, BrowserError, Driver, ctrl_c_actions, key_actions
+from null_sink import NullSink
 from xvfb import Xvfb
 
 START_SECONDS = 60
@@ -52,14 +53,19 @@ class WebKit(Driver):
 
     engine = "webkit"
 
-    def __init__(self, window=(1280, 960)):
+    def __init__(self, sound=False, window=(1280, 960)):
         super().__init__()
         self.session = None
+        self.null_sink = None
         self.xvfb = Xvfb()
         self.helpers = {"xvfb": self.xvfb.process.pid}
         try:
             self.port = free_port()
             environment = {**ENGINE_OPTIONS, **os.environ, "DISPLAY": self.xvfb.display}
+            if sound:
+                self.null_sink = NullSink()
+                self.helpers["null sink"] = self.null_sink.process.pid
+                environment.update(self.null_sink.environment)
             environment.pop("WAYLAND_DISPLAY", None)
             self.process = subprocess.Popen(
                 [driver_path(), f"--port={self.port}", "--host=local"],
@@ -140,6 +146,8 @@ class WebKit(Driver):
                 pass
             self.process.wait()
         self.xvfb.close()
+        if self.null_sink is not None:
+            self.null_sink.close()
         self.close_stderr()
 
     # ---- the page -------------------------------------------------------------------------
