@@ -136,7 +136,7 @@ def new_pictures(draws, native_runs):
     """(draw time, virtual machine retrace) of each draw of a new picture, matched in order."""
     hashes = [h for h, _ in native_runs]
     matched, at, last = [], 0, None
-    for time, h in draws:
+    for drawn, h in draws:
         if h == last:
             continue
         last = h
@@ -144,19 +144,19 @@ def new_pictures(draws, native_runs):
             k = hashes.index(h, at)
         except ValueError:
             continue
-        matched.append((time, native_runs[k][1]))
+        matched.append((drawn, native_runs[k][1]))
         at = k + 1
     return matched
 
 
-def heard_at(heard, time):
-    """The frame heard at `time`, interpolated between the samples around it (None outside)."""
+def heard_at(heard, at):
+    """The frame heard at `at`, interpolated between the samples around it (None outside)."""
     times = [t for t, _ in heard]
-    k = bisect.bisect_left(times, time)
+    k = bisect.bisect_left(times, at)
     if k == 0 or k == len(times):
         return None
     (t0, f0), (t1, f1) = heard[k - 1], heard[k]
-    return f0 + (f1 - f0) * (time - t0) / (t1 - t0)
+    return f0 + (f1 - f0) * (at - t0) / (t1 - t0)
 
 
 def offsets(page, native, heard):
@@ -164,8 +164,8 @@ def offsets(page, native, heard):
     sound `heard` ((time, frame) pairs)."""
     start = native["audioStartRetrace"]
     found = []
-    for time, retrace in new_pictures(page["probe"]["draws"], first_retraces(native)):
-        frame = heard_at(heard, time)
+    for drawn, retrace in new_pictures(page["probe"]["draws"], first_retraces(native)):
+        frame = heard_at(heard, drawn)
         if frame is None:
             continue
         due_frame = (retrace - start) * 48000 / 70
@@ -179,13 +179,13 @@ def start_figures(page, native, heard):
     first_sound_ms = page["recording"].time_of(page["recording"].first_sound(LEVEL)) * 1000
     first_sound_ms += page["to_page_ms"]
     draws = new_pictures(page["probe"]["draws"], first_retraces(native))
-    time, retrace = draws[0]
+    drawn, retrace = draws[0]
     due_frame = (retrace - native["audioStartRetrace"]) * 48000 / 70
     times = [t for t, _ in heard]
     frames = [f for _, f in heard]
     k = bisect.bisect_left(frames, due_frame)
     music_ms = times[min(k, len(times) - 1)] - (frames[min(k, len(frames) - 1)] - due_frame) / 48
-    return first_sound_ms - page["key_ms"], music_ms - time
+    return first_sound_ms - page["key_ms"], music_ms - drawn
 
 
 def per_step(native, found):

@@ -9,6 +9,7 @@ cannot start or stops answering, the error carries what the browser itself said 
 error."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import threading
@@ -62,6 +63,30 @@ def process_tree(root):
         tree.append(pid)
         todo.extend(children.get(pid, []))
     return tree
+
+
+def alive(pid):
+    """True while the process exists and is not a zombie waiting to be reaped."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def end_processes(pids, patience=5):
+    """Kills what is left of `pids` and waits, up to `patience` seconds, until none is alive: a
+    browser's helper that left its parent's process group (a sandboxed web process) or dies
+    slowly after it (one holding the sound server) is gone before the caller goes on."""
+    for pid in pids:
+        if alive(pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    until = time.monotonic() + patience
+    while any(alive(pid) for pid in pids) and time.monotonic() < until:
+        time.sleep(0.02)
 
 
 class Messages:

@@ -211,7 +211,8 @@ class PageTest(unittest.TestCase):
                         self.assertEqual(len(changes), 1, changes)
                     times = [t for _, t in changes]
                     gaps = [b - a for a, b in zip(times, times[1:])]
-                    self.assertTrue(all(gap >= 249 for gap in gaps), f"gaps (ms): {gaps}")
+                    # 250 ms apart, on clocks that count whole milliseconds (WebKit's).
+                    self.assertTrue(all(gap > 248.5 for gap in gaps), f"gaps (ms): {gaps}")
             self.assertEqual(intro_page.phase(browser), "show")
             self.assert_clean(browser)
 

@@ -16,7 +16,7 @@ import time
 import urllib.error
 import urllib.request
 
-from driver import AS_JSON, BrowserError, Driver, ctrl_c_actions, key_actions
+from driver import AS_JSON, BrowserError, Driver, ctrl_c_actions, end_processes, key_actions
 from null_sink import NullSink
 from xvfb import Xvfb
 
@@ -128,6 +128,7 @@ class WebKit(Driver):
 
     def close(self):
         """Ends the session, the driver, its browser and the X server."""
+        tree = self.process_ids() if self.process is not None and self.process.poll() is None else []
         if self.session is not None and self.process.poll() is None:
             try:
                 self.call("DELETE", "", timeout=10)
@@ -145,6 +146,7 @@ class WebKit(Driver):
             except ProcessLookupError:
                 pass
             self.process.wait()
+        end_processes(tree)
         self.xvfb.close()
         if self.null_sink is not None:
             self.null_sink.close()
