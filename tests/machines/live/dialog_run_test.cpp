@@ -16,6 +16,7 @@
 #include "machines/live/pty_process.h"
 #include "machines/live/x_server.h"
 #include "support/temp_dir.h"
+#include "support/thread_sanitizer.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(LiveDialog, StaysInOneKeyModeUntilTheWindowIsOpenAndLeavesNoKeysForTheShell
     intro.type("echo PWNED\r");
     std::this_thread::sleep_for(200ms);
     intro.type("\x03");
-    EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+    EXPECT_EQ(intro.waitExit(support::kEndPatience), 0) << intro.output();
     const termios after = intro.settings();
     EXPECT_EQ(after.c_lflag & kOneKeyOff, kOneKeyOff);
     EXPECT_EQ(intro.pendingInput(), 0) << "keys typed during the show left for the shell";
@@ -212,7 +213,7 @@ TEST(LiveDialog, BreakOrAHangUpAtTheQuestionEndsWith255AndRestoresTheTerminal) {
             ::kill(intro.pid(), c.signal);
         else
             intro.type("\x03");
-        EXPECT_EQ(intro.waitExit(5s), 255) << intro.output();
+        EXPECT_EQ(intro.waitExit(support::kEndPatience), 255) << intro.output();
         EXPECT_NE(intro.output().find("^C"), std::string::npos) << intro.output();
         const termios after = intro.settings();
         EXPECT_EQ(after.c_lflag & kOneKeyOff, kOneKeyOff);

@@ -90,7 +90,7 @@ TEST(LiveWindow, ShowsThePictureAt4By3AndEndsWithTheFarewellWhenAskedToStop) {
                 }
                 break;
         }
-        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_EQ(intro.waitExit(support::kEndPatience), 0) << intro.output();
         EXPECT_NE(intro.output().find(std::string(kFarewell) + "\r\n"), std::string::npos)
             << intro.output();
         EXPECT_TRUE(directory.empty());
@@ -237,7 +237,7 @@ TEST(LiveWindow, AnAddressSpaceLimitThatFailsTheWindowLeavesNothingBehind) {
             answerDialog(intro);
         if (!intro.waitExit(2s) && intro.endingSignal() == 0)  // the show runs after all
             ::kill(intro.pid(), SIGTERM);
-        const std::optional<int> code = intro.waitExit(5s);
+        const std::optional<int> code = intro.waitExit(support::kEndPatience);
         EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
         const termios after = intro.settings();
         EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
@@ -270,7 +270,7 @@ TEST(LiveWindow, ASoundServerWithoutADeviceLeavesNothingBehind) {
     intro.type("y");
     if (!intro.waitExit(2s) && intro.endingSignal() == 0)  // still running, without sound
         ::kill(intro.pid(), SIGTERM);
-    const std::optional<int> code = intro.waitExit(5s);
+    const std::optional<int> code = intro.waitExit(support::kEndPatience);
     EXPECT_TRUE(code.has_value() || intro.endingSignal() != 0) << "never ended";
     SDL_version sdl{};
     SDL_GetVersion(&sdl);
@@ -347,7 +347,7 @@ TEST(LiveWindow, DrawingWithoutAGpuShowsTheSamePixelsAsTheRenderer) {
         std::this_thread::sleep_for(1s);  // the picture, before the first blink
         shots.push_back(server.screenshot());
         ::kill(intro.pid(), SIGTERM);
-        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_EQ(intro.waitExit(support::kEndPatience), 0) << intro.output();
         EXPECT_NE(intro.output().find(renderer ? "drawing with the renderer opengl"
                                                : "drawing into the window's memory"),
                   std::string::npos)
@@ -375,7 +375,7 @@ TEST(LiveWindow, AHangUpAsTheShowStartsLeavesNothingBehind) {
         answerDialog(intro);
         ASSERT_TRUE(intro.waitFor("Decompressing..", 2s)) << intro.output();
         ::kill(intro.pid(), signal);
-        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_EQ(intro.waitExit(support::kEndPatience), 0) << intro.output();
         EXPECT_NE(intro.output().find(kFarewell), std::string::npos) << intro.output();
         const termios after = intro.settings();
         EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG});
@@ -434,7 +434,7 @@ TEST(LiveWindow, OnlyTheIntrosOwnTextReachesTheTerminalWhateverTheSoundDriver) {
             EXPECT_TRUE(intro.waitFor(c.says, 5s)) << intro.output();
         }
         ::kill(intro.pid(), SIGTERM);
-        EXPECT_EQ(intro.waitExit(5s), 0) << intro.output();
+        EXPECT_EQ(intro.waitExit(support::kEndPatience), 0) << intro.output();
         EXPECT_EQ(intro.output(),
                   "\r\nHave you got GUS installed in your computer? (Y/N)"
                   "\r\nDecompressing.." +
@@ -516,7 +516,7 @@ TEST(LiveWindow, WithoutADisplayTheProgramSaysSoBeforeTheDialog) {
                           {"SDL_VIDEODRIVER", std::nullopt},
                           {"SDL_AUDIODRIVER", "dummy"},
                           {"LSAN_OPTIONS", "detect_leaks=0"}});  // the message bus's, at exit
-        EXPECT_EQ(intro.waitExit(5s), 1) << intro.output();
+        EXPECT_EQ(intro.waitExit(support::kEndPatience), 1) << intro.output();
         EXPECT_EQ(intro.output(), c.says);
         EXPECT_TRUE(directory.empty());
     }
